@@ -1,0 +1,67 @@
+// Image: PNG files decoded to 8-bit RGBA, and RGBA written back to PNG.
+// Depends on libspng (and libdeflate for writing). Never throws: a missing,
+// truncated, hostile or oversized file is an error with a message. Sizes are
+// bounded (ImageLimits) before any pixel memory is allocated.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct ImageLimits {
+    std::uint32_t maxWidth = 8192;
+    std::uint32_t maxHeight = 8192;
+    std::uint64_t maxPixels = 8192ull * 8192ull;
+};
+
+struct ImageHeader {
+    std::uint32_t width = 0, height = 0;
+    bool hasAlpha = false;  // colour type with alpha, or a tRNS chunk
+};
+
+// Visible area of an image: the smallest rectangle holding every pixel with
+// alpha > 0, in pixels from the top-left. Empty for a fully transparent image.
+struct PixelRect {
+    std::uint32_t x = 0, y = 0, width = 0, height = 0;
+    bool empty() const { return width == 0 || height == 0; }
+};
+
+class Image {
+public:
+    // Reads only the header (size, alpha); fast, for the renderer "none".
+    static bool readHeader(const std::string& path, ImageHeader& out, std::string* error = nullptr,
+                           const ImageLimits& limits = {});
+    static bool readHeaderFromMemory(const std::uint8_t* data, std::size_t size, ImageHeader& out,
+                                     std::string* error = nullptr, const ImageLimits& limits = {});
+
+    // Decodes every pixel to RGBA8 (straight alpha).
+    bool initWithFile(const std::string& path, std::string* error = nullptr, const ImageLimits& limits = {});
+    bool initWithMemory(const std::uint8_t* data, std::size_t size, std::string* error = nullptr,
+                        const ImageLimits& limits = {});
+    void initWithRGBA(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba);
+
+    std::uint32_t width() const { return _width; }
+    std::uint32_t height() const { return _height; }
+    bool hasAlpha() const { return _hasAlpha; }
+    std::vector<std::uint8_t>& pixels() { return _pixels; }  // width·height·4 bytes, rows top first
+    const std::vector<std::uint8_t>& pixels() const { return _pixels; }
+
+    void premultiplyAlpha();
+    bool isFullyOpaque() const;     // every alpha is 255
+    PixelRect visibleRect() const;  // see PixelRect
+
+    // Writes a PNG with alpha (RGBA8), atomically: a temporary file beside the
+    // target, then a rename. Fast deflate, so a frame capture does not stall.
+    bool saveToFile(const std::string& path, std::string* error = nullptr) const;
+    // Encodes to PNG in memory.
+    bool encodePNG(std::vector<std::uint8_t>& out, std::string* error = nullptr) const;
+
+private:
+    std::uint32_t _width = 0, _height = 0;
+    bool _hasAlpha = false;
+    std::vector<std::uint8_t> _pixels;
+};
+
+}  // namespace engine

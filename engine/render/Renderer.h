@@ -1,0 +1,116 @@
+// Renderer: what the scene submits to be drawn. Nodes never call GL; during a
+// visit they submit quads already transformed to world (design) coordinates,
+// and the renderer batches and flushes them. Back-ends: "none" (counts, draws
+// nothing) and the OpenGL ES 2 renderer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Geometry.h"
+
+namespace engine {
+
+class Texture2D;
+class GLProgramState;
+class Image;
+
+struct Vertex {
+    float x = 0, y = 0;           // world coordinates
+    Color4B color;                // premultiplied tint (r·a, g·a, b·a, a)
+    float u = 0, v = 0;           // texture coordinates, v = 0 at the top row
+};
+
+// Four corners in the order bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+    Vertex bl, br, tl, tr;
+};
+
+struct BlendFunc {
+    std::uint32_t src = 1;       // GL_ONE
+    std::uint32_t dst = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
+    bool operator==(const BlendFunc&) const = default;
+    static const BlendFunc PREMULTIPLIED;  // ONE, ONE_MINUS_SRC_ALPHA (the default)
+    static const BlendFunc OPAQUE;         // ONE, ZERO: nothing to blend
+    static const BlendFunc ADDITIVE;       // SRC_ALPHA, ONE
+};
+
+struct RenderStats {
+    std::uint32_t drawCalls = 0;
+    std::uint32_t quads = 0;
+    std::uint32_t textureSwitches = 0;
+};
+
+// An offscreen target. Pixels read back as RGBA8, top row first.
+class RenderTargetBackend {
+public:
+    virtual ~RenderTargetBackend() = default;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual bool readPixels(Image& out) = 0;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    virtual const char* name() const = 0;
+    virtual bool drawsPixels() const = 0;
+
+    // A frame into the default framebuffer: world rectangle (0, 0, design size)
+    // maps onto the whole frame.
+    virtual void beginFrame(const Size& designSize, const Color4F& clear) = 0;
+    virtual void endFrame() = 0;  // flushes; the platform presents
+
+    // One or more quads sharing texture, program state and blend. program null
+    // means the built-in textured program. texture null draws nothing.
+    virtual void submitQuads(Texture2D* texture, GLProgramState* program, const BlendFunc& blend,
+                             const Quad* quads, std::size_t count) = 0;
+    // A solid colour over a world-space quad (transition black, dim layers).
+    virtual void submitColorQuad(const Quad& quad) = 0;
+
+    // Clips everything submitted until popClip to a world-space rectangle
+    // (intersected with an enclosing clip).
+    virtual void pushClip(const Rect& worldRect) = 0;
+    virtual void popClip() = 0;
+
+    // Render targets. begin redirects drawing to the target, whose world
+    // rectangle is (0, 0, width, height); end returns to the previous target.
+    virtual std::unique_ptr<RenderTargetBackend> createRenderTarget(int width, int height) = 0;
+    virtual void beginTarget(RenderTargetBackend& target, bool clear, const Color4F& clearColor) = 0;
+    virtual void endTarget() = 0;
+
+    // Statistics of the last completed frame.
+    virtual RenderStats lastFrameStats() const = 0;
+};
+
+// Draws nothing; keeps statistics as if it did, and gives render targets that
+// read back as fully transparent pixels of their size.
+class NullRenderer final : public Renderer {
+public:
+    const char* name() const override { return "none"; }
+    bool drawsPixels() const override { return false; }
+    void beginFrame(const Size&, const Color4F&) override;
+    void endFrame() override;
+    void submitQuads(Texture2D* texture, GLProgramState* program, const BlendFunc& blend, const Quad* quads,
+                     std::size_t count) override;
+    void submitColorQuad(const Quad&) override;
+    void pushClip(const Rect&) override {}
+    void popClip() override {}
+    std::unique_ptr<RenderTargetBackend> createRenderTarget(int width, int height) override;
+    void beginTarget(RenderTargetBackend&, bool, const Color4F&) override {}
+    void endTarget() override {}
+    RenderStats lastFrameStats() const override { return _last; }
+
+private:
+    RenderStats _current, _last;
+    const Texture2D* _lastTexture = nullptr;
+    const GLProgramState* _lastProgram = nullptr;
+    BlendFunc _lastBlend;
+    bool _batchOpen = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+// TextureCache: one texture per full path. A missing or broken picture is
+// logged once (by name) and gives null; callers draw nothing for it.
+// removeAllTextures() forgets every entry; textures still held by nodes live on.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/base/Ref.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+class FileUtils;
+
+class TextureCache {
+public:
+    explicit TextureCache(FileUtils& files) : _files(files) {}
+
+    // Name as the game gives it (searched in the data paths) or a full path.
+    Texture2D* addImage(const std::string& fileName);
+    Texture2D* getTextureForKey(const std::string& fullPath) const;
+    void removeAllTextures();
+    std::size_t size() const { return _textures.size(); }
+
+    // With a drawing renderer, pixels are decoded when a texture is added.
+    void setDecodeOnLoad(bool decode) { _decodeOnLoad = decode; }
+
+private:
+    FileUtils& _files;
+    std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
+    std::unordered_set<std::string> _reported;  // names already logged as missing or broken
+    bool _decodeOnLoad = false;
+};
+
+}  // namespace engine
