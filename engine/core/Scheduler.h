@@ -76,7 +76,6 @@ private:
     ActionManager& _actions;
     std::vector<Timer> _timers;
     std::vector<Update> _updates;
-    std::vector<const Ref*> _pausedTargets;  // targets paused before they had timers
     std::uint64_t _nextId = 1;
     bool _inUpdate = false;
 };

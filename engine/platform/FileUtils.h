@@ -14,7 +14,11 @@ class FileUtils {
 public:
     FileUtils() = default;
     virtual ~FileUtils() = default;
+    // The current platform's (see Platform.h); defined in Platform.cpp.
+    static FileUtils* getInstance();
 
+    // Each path is kept with a trailing '/'; "" stands for the current folder.
+    // With no search paths at all, names are looked up in the current folder.
     void setSearchPaths(std::vector<std::string> paths);
     const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
     void addSearchPath(const std::string& path);
@@ -25,20 +29,27 @@ public:
     // Resolves only inside the search paths: no absolute paths, no "..".
     std::string fullPathInSearchPaths(const std::string& relativeName) const;
     virtual bool isFileExist(const std::string& fullPath) const;
-    // Whole file; false when it cannot be read or is larger than maxBytes.
+    // Whole file; false (out empty, the reason in error) when it cannot be
+    // read, is not a regular file or is larger than maxBytes.
     virtual bool getContents(const std::string& fullPath, std::vector<std::uint8_t>& out,
-                             std::uint64_t maxBytes = 256ull << 20) const;
+                             std::uint64_t maxBytes = 256ull << 20, std::string* error = nullptr) const;
 
     void setWritablePath(const std::string& path);
     // Ends with '/'. Created (with parents) on the first call; if that fails,
     // it is logged once and the path is still returned (writes will fail and
-    // be reported by whoever writes).
+    // be reported by whoever writes); later calls try again quietly. Unset, it
+    // is $XDG_DATA_HOME/velmora/, else $HOME/.local/share/velmora/, else
+    // ./velmora-data/.
     std::string getWritablePath() const;
 
-    // Writes atomically: temporary file in the same folder, fsync, rename.
+    // Writes atomically: a uniquely named hidden temporary file in the same
+    // folder, fsync, rename over the target, fsync of the folder. On failure
+    // the target is untouched, the temporary file is removed and error says
+    // why.
     static bool writeFileAtomically(const std::string& fullPath, const std::uint8_t* data, std::size_t size,
                                     std::string* error = nullptr);
 
+    // Relative, non-empty, and no ".." component (nor a backslash).
     static bool isSafeRelativeName(const std::string& name);
 
 private:

@@ -30,17 +30,25 @@ struct PixelRect {
 
 class Image {
 public:
-    // Reads only the header (size, alpha); fast, for the renderer "none".
+    // Reads only the header (size, alpha): the IHDR and the chunks before the
+    // image data, never the image data itself; for the renderer "none".
     static bool readHeader(const std::string& path, ImageHeader& out, std::string* error = nullptr,
                            const ImageLimits& limits = {});
     static bool readHeaderFromMemory(const std::uint8_t* data, std::size_t size, ImageHeader& out,
                                      std::string* error = nullptr, const ImageLimits& limits = {});
 
-    // Decodes every pixel to RGBA8 (straight alpha).
+    // Decodes every pixel to RGBA8 (straight alpha), whatever the colour type,
+    // bit depth (16-bit keeps the high byte) or interlacing; palette and
+    // colour-key transparency become alpha. Checksums are verified to the end
+    // of the file. On failure the image is left empty.
     bool initWithFile(const std::string& path, std::string* error = nullptr, const ImageLimits& limits = {});
     bool initWithMemory(const std::uint8_t* data, std::size_t size, std::string* error = nullptr,
                         const ImageLimits& limits = {});
-    void initWithRGBA(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba);
+    // Takes straight-alpha RGBA8, rows top first. False (and an empty image)
+    // when the vector is not width·height·4 bytes.
+    bool initWithRGBA(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba);
+    void clear();
+    bool empty() const { return _pixels.empty(); }
 
     std::uint32_t width() const { return _width; }
     std::uint32_t height() const { return _height; }
@@ -48,7 +56,7 @@ public:
     std::vector<std::uint8_t>& pixels() { return _pixels; }  // width·height·4 bytes, rows top first
     const std::vector<std::uint8_t>& pixels() const { return _pixels; }
 
-    void premultiplyAlpha();
+    void premultiplyAlpha();         // c = round(c·a / 255)
     bool isFullyOpaque() const;     // every alpha is 255
     PixelRect visibleRect() const;  // see PixelRect
 

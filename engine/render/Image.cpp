@@ -1,0 +1,384 @@
+// Image: PNG decoding through libspng, PNG encoding assembled here around
+// libdeflate (level 1), so a frame capture costs a few milliseconds.
+#include "engine/render/Image.h"
+
+#include <libdeflate.h>
+#include <spng.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+namespace {
+
+// Ancillary chunks (text, profiles, unknown) are kept in memory by the
+// decoder; these caps keep a hostile file from making it hold much.
+constexpr std::size_t kChunkSizeLimit = 4u << 20;
+constexpr std::size_t kChunkCacheLimit = 16u << 20;
+constexpr int kChunkCountLimit = 256;
+// The largest size the PNG format itself allows.
+constexpr std::uint32_t kPngMaxDimension = 0x7fffffffu;
+
+struct SpngContext {
+    spng_ctx* ctx = spng_ctx_new(0);
+    SpngContext() = default;
+    SpngContext(const SpngContext&) = delete;
+    SpngContext& operator=(const SpngContext&) = delete;
+    ~SpngContext() { spng_ctx_free(ctx); }
+};
+
+struct File {
+    std::FILE* f = nullptr;
+    explicit File(const std::string& path) : f(std::fopen(path.c_str(), "rb")) {}
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File() {
+        if (f) std::fclose(f);
+    }
+};
+
+void setError(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+}
+
+bool fail(std::string* error, const char* what, int rc) {
+    setError(error, std::string(what) + ": " + spng_strerror(rc));
+    return false;
+}
+
+std::string limitsText(const ImageLimits& limits) {
+    return std::to_string(limits.maxWidth) + " x " + std::to_string(limits.maxHeight) + ", " +
+           std::to_string(limits.maxPixels) + " pixels";
+}
+
+bool configure(spng_ctx* ctx, const ImageLimits& limits, std::string* error) {
+    if (!ctx) {
+        setError(error, "out of memory for the PNG decoder");
+        return false;
+    }
+    const std::uint32_t w = std::min(std::max<std::uint32_t>(limits.maxWidth, 1), kPngMaxDimension);
+    const std::uint32_t h = std::min(std::max<std::uint32_t>(limits.maxHeight, 1), kPngMaxDimension);
+    int rc = spng_set_image_limits(ctx, w, h);
+    if (!rc) rc = spng_set_chunk_limits(ctx, kChunkSizeLimit, kChunkCacheLimit);
+    if (!rc) rc = spng_set_option(ctx, SPNG_CHUNK_COUNT_LIMIT, kChunkCountLimit);
+    return rc ? fail(error, "cannot set up the PNG decoder", rc) : true;
+}
+
+// IHDR plus the chunks before the image data (that is where tRNS lives).
+bool readHeaderFromContext(spng_ctx* ctx, const ImageLimits& limits, ImageHeader& out, std::string* error) {
+    spng_ihdr ihdr{};
+    int rc = spng_get_ihdr(ctx, &ihdr);
+    if (rc == SPNG_EUSER_WIDTH || rc == SPNG_EUSER_HEIGHT) {
+        setError(error, "picture larger than the limit (" + limitsText(limits) + ")");
+        return false;
+    }
+    if (rc) return fail(error, "not a readable PNG", rc);
+    const std::uint64_t pixels = std::uint64_t(ihdr.width) * ihdr.height;
+    if (ihdr.width > limits.maxWidth || ihdr.height > limits.maxHeight || pixels > limits.maxPixels) {
+        setError(error, "picture of " + std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height) +
+                            " is larger than the limit (" + limitsText(limits) + ")");
+        return false;
+    }
+    // spng_get_trns reads every chunk up to the first IDAT, so a broken
+    // palette or a missing image data chunk shows up here already.
+    spng_trns trns{};
+    rc = spng_get_trns(ctx, &trns);
+    if (rc && rc != SPNG_ECHUNKAVAIL) return fail(error, "broken PNG", rc);
+    out.width = ihdr.width;
+    out.height = ihdr.height;
+    out.hasAlpha = ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ||
+                   ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA || rc == 0;
+    return true;
+}
+
+bool decodeFromContext(spng_ctx* ctx, const ImageLimits& limits, ImageHeader& header,
+                       std::vector<std::uint8_t>& pixels, std::string* error) {
+    if (!readHeaderFromContext(ctx, limits, header, error)) return false;
+    std::size_t size = 0;
+    int rc = spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size);
+    if (rc) return fail(error, "broken PNG", rc);
+    try {
+        pixels.assign(size, 0);
+    } catch (const std::bad_alloc&) {
+        setError(error, "out of memory for " + std::to_string(size) + " bytes of pixels");
+        return false;
+    }
+    rc = spng_decode_image(ctx, pixels.data(), pixels.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+    // The last image data chunk's checksum is only checked when the chunks
+    // after it are read.
+    if (!rc) rc = spng_decode_chunks(ctx);
+    if (rc) {
+        pixels.clear();
+        pixels.shrink_to_fit();
+        return fail(error, "broken PNG", rc);
+    }
+    return true;
+}
+
+bool openFile(const File& file, std::string* error) {
+    if (file.f) return true;
+    setError(error, std::string("cannot open: ") + std::strerror(errno));
+    return false;
+}
+
+// Filter type for one scanline: the cheapest of None, Sub and Up by the sum
+// of absolute residuals, a usual predictor of deflate's output size.
+std::uint8_t chooseFilter(const std::uint8_t* row, const std::uint8_t* prev, std::size_t stride) {
+    auto mag = [](int v) { return static_cast<std::uint32_t>(std::abs(static_cast<std::int8_t>(v))); };
+    std::uint64_t none = 0, sub = 0, up = 0;
+    for (std::size_t i = 0; i < stride; ++i) {
+        none += mag(row[i]);
+        sub += mag(row[i] - (i >= 4 ? row[i - 4] : 0));
+        up += mag(row[i] - (prev ? prev[i] : 0));
+    }
+    if (none <= sub && none <= up) return 0;
+    return sub <= up ? 1 : 2;
+}
+
+void putU32(std::uint8_t* p, std::uint32_t v) {
+    p[0] = std::uint8_t(v >> 24);
+    p[1] = std::uint8_t(v >> 16);
+    p[2] = std::uint8_t(v >> 8);
+    p[3] = std::uint8_t(v);
+}
+
+// Appends a chunk whose data is already at out[start + 8 ..].
+void finishChunk(std::vector<std::uint8_t>& out, std::size_t start, const char type[4], std::size_t length) {
+    putU32(&out[start], static_cast<std::uint32_t>(length));
+    std::memcpy(&out[start + 4], type, 4);
+    const std::uint32_t crc = libdeflate_crc32(0, &out[start + 4], length + 4);
+    std::uint8_t tail[4];
+    putU32(tail, crc);
+    out.insert(out.end(), tail, tail + 4);  // data ends the buffer
+}
+
+}  // namespace
+
+bool Image::readHeader(const std::string& path, ImageHeader& out, std::string* error, const ImageLimits& limits) {
+    File file(path);
+    if (!openFile(file, error)) return false;
+    SpngContext spng;
+    if (!configure(spng.ctx, limits, error)) return false;
+    const int rc = spng_set_png_file(spng.ctx, file.f);
+    if (rc) return fail(error, "cannot read", rc);
+    return readHeaderFromContext(spng.ctx, limits, out, error);
+}
+
+bool Image::readHeaderFromMemory(const std::uint8_t* data, std::size_t size, ImageHeader& out, std::string* error,
+                                 const ImageLimits& limits) {
+    if (!data || size == 0) {
+        setError(error, "no data");
+        return false;
+    }
+    SpngContext spng;
+    if (!configure(spng.ctx, limits, error)) return false;
+    const int rc = spng_set_png_buffer(spng.ctx, data, size);
+    if (rc) return fail(error, "cannot read", rc);
+    return readHeaderFromContext(spng.ctx, limits, out, error);
+}
+
+bool Image::initWithFile(const std::string& path, std::string* error, const ImageLimits& limits) {
+    clear();
+    File file(path);
+    if (!openFile(file, error)) return false;
+    SpngContext spng;
+    if (!configure(spng.ctx, limits, error)) return false;
+    const int rc = spng_set_png_file(spng.ctx, file.f);
+    if (rc) return fail(error, "cannot read", rc);
+    ImageHeader header;
+    if (!decodeFromContext(spng.ctx, limits, header, _pixels, error)) return false;
+    _width = header.width;
+    _height = header.height;
+    _hasAlpha = header.hasAlpha;
+    return true;
+}
+
+bool Image::initWithMemory(const std::uint8_t* data, std::size_t size, std::string* error,
+                           const ImageLimits& limits) {
+    clear();
+    if (!data || size == 0) {
+        setError(error, "no data");
+        return false;
+    }
+    SpngContext spng;
+    if (!configure(spng.ctx, limits, error)) return false;
+    const int rc = spng_set_png_buffer(spng.ctx, data, size);
+    if (rc) return fail(error, "cannot read", rc);
+    ImageHeader header;
+    if (!decodeFromContext(spng.ctx, limits, header, _pixels, error)) return false;
+    _width = header.width;
+    _height = header.height;
+    _hasAlpha = header.hasAlpha;
+    return true;
+}
+
+bool Image::initWithRGBA(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba) {
+    clear();
+    if (rgba.size() != std::size_t(width) * height * 4) return false;
+    _width = width;
+    _height = height;
+    _hasAlpha = true;
+    _pixels = std::move(rgba);
+    return true;
+}
+
+void Image::clear() {
+    _width = _height = 0;
+    _hasAlpha = false;
+    std::vector<std::uint8_t>().swap(_pixels);
+}
+
+void Image::premultiplyAlpha() {
+    std::uint8_t* p = _pixels.data();
+    const std::size_t n = _pixels.size();
+    for (std::size_t i = 0; i + 3 < n; i += 4) {
+        const unsigned a = p[i + 3];
+        if (a == 255) continue;
+        for (int c = 0; c < 3; ++c) {
+            // Exact round(v·a / 255) for 8-bit v and a.
+            const unsigned t = p[i + c] * a + 128;
+            p[i + c] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+        }
+    }
+}
+
+bool Image::isFullyOpaque() const {
+    const std::uint8_t* p = _pixels.data();
+    const std::size_t n = _pixels.size();
+    unsigned all = 255;
+    for (std::size_t i = 3; i < n; i += 4) all &= p[i];
+    return all == 255;
+}
+
+PixelRect Image::visibleRect() const {
+    if (_pixels.size() != std::size_t(_width) * _height * 4) return {};
+    std::uint32_t minX = _width, minY = _height, maxX = 0, maxY = 0;
+    bool any = false;
+    const std::uint8_t* p = _pixels.data();
+    for (std::uint32_t y = 0; y < _height; ++y) {
+        const std::uint8_t* row = p + std::size_t(y) * _width * 4;
+        std::uint32_t first = _width;
+        for (std::uint32_t x = 0; x < _width; ++x) {
+            if (row[x * 4 + 3]) {
+                first = x;
+                break;
+            }
+        }
+        if (first == _width) continue;
+        std::uint32_t last = first;
+        for (std::uint32_t x = _width; x-- > first;) {
+            if (row[x * 4 + 3]) {
+                last = x;
+                break;
+            }
+        }
+        any = true;
+        minY = std::min(minY, y);
+        maxY = y;
+        minX = std::min(minX, first);
+        maxX = std::max(maxX, last);
+    }
+    if (!any) return {};
+    return {minX, minY, maxX - minX + 1, maxY - minY + 1};
+}
+
+bool Image::encodePNG(std::vector<std::uint8_t>& out, std::string* error) const {
+    out.clear();
+    if (_width == 0 || _height == 0 || _pixels.size() != std::size_t(_width) * _height * 4) {
+        setError(error, "cannot encode an empty picture");
+        return false;
+    }
+    const std::size_t stride = std::size_t(_width) * 4;
+    std::vector<std::uint8_t> filtered;
+    try {
+        filtered.resize((stride + 1) * _height);
+    } catch (const std::bad_alloc&) {
+        setError(error, "out of memory while encoding");
+        return false;
+    }
+    const std::uint8_t* src = _pixels.data();
+    for (std::uint32_t y = 0; y < _height; ++y) {
+        const std::uint8_t* row = src + y * stride;
+        const std::uint8_t* prev = y ? row - stride : nullptr;
+        std::uint8_t* dst = filtered.data() + y * (stride + 1);
+        const std::uint8_t type = chooseFilter(row, prev, stride);
+        dst[0] = type;
+        ++dst;
+        if (type == 0) {
+            std::memcpy(dst, row, stride);
+        } else if (type == 1) {
+            std::memcpy(dst, row, 4);
+            for (std::size_t i = 4; i < stride; ++i) dst[i] = std::uint8_t(row[i] - row[i - 4]);
+        } else {
+            for (std::size_t i = 0; i < stride; ++i) dst[i] = std::uint8_t(row[i] - prev[i]);
+        }
+    }
+
+    struct Compressor {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(1);
+        ~Compressor() { libdeflate_free_compressor(c); }
+    } compressor;
+    if (!compressor.c) {
+        setError(error, "out of memory for the compressor");
+        return false;
+    }
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.c, filtered.size());
+    if (bound > 0x7fffffffu) {
+        setError(error, "picture too large to encode");
+        return false;
+    }
+
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    try {
+        out.reserve(8 + 25 + 12 + bound + 12);
+        out.assign(kSignature, kSignature + 8);
+
+        std::size_t start = out.size();
+        out.resize(start + 8 + 13);
+        std::uint8_t* ihdr = &out[start + 8];
+        putU32(ihdr, _width);
+        putU32(ihdr + 4, _height);
+        ihdr[8] = 8;   // bit depth
+        ihdr[9] = 6;   // colour type RGBA
+        ihdr[10] = 0;  // deflate
+        ihdr[11] = 0;  // adaptive filtering
+        ihdr[12] = 0;  // not interlaced
+        finishChunk(out, start, "IHDR", 13);
+
+        start = out.size();
+        out.resize(start + 8 + bound);
+        const std::size_t n =
+            libdeflate_zlib_compress(compressor.c, filtered.data(), filtered.size(), &out[start + 8], bound);
+        if (n == 0) {
+            out.clear();
+            setError(error, "compression failed");
+            return false;
+        }
+        out.resize(start + 8 + n);
+        finishChunk(out, start, "IDAT", n);
+
+        start = out.size();
+        out.resize(start + 8);
+        finishChunk(out, start, "IEND", 0);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        setError(error, "out of memory while encoding");
+        return false;
+    }
+    return true;
+}
+
+bool Image::saveToFile(const std::string& path, std::string* error) const {
+    std::vector<std::uint8_t> png;
+    if (!encodePNG(png, error)) return false;
+    return FileUtils::writeFileAtomically(path, png.data(), png.size(), error);
+}
+
+}  // namespace engine
