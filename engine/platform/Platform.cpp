@@ -4,6 +4,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Renderer.h"
@@ -34,6 +35,13 @@ Platform::Platform(PlatformConfig config) {
         config.device ? std::move(config.device) : std::make_unique<NullDeviceBackend>(), *_host);
     _audio = std::make_unique<AudioEngine>(
         *_files, config.audio ? std::move(config.audio) : std::make_unique<NullAudioBackend>(), clock);
+    _createView = std::move(config.createView);
+}
+
+GLView* Platform::createView(const std::string& name) {
+    if (_createView)
+        if (GLView* v = _createView(name)) return v;
+    return HeadlessGLView::create(name, 768, 1024);
 }
 
 Platform::~Platform() {

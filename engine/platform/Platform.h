@@ -4,6 +4,7 @@
 // program and the Android glue create one per process.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ class DeviceBackend;
 class Device;
 class Director;
 class FileUtils;
+class GLView;
 class HostBackend;
 class HostBridge;
 class Renderer;
@@ -29,6 +31,8 @@ struct PlatformConfig {
     std::unique_ptr<HostBackend> host;           // null: the null back-end
     std::unique_ptr<DeviceBackend> device;       // null: the null back-end
     std::unique_ptr<FileUtils> files;            // null: plain FileUtils
+    // Makes the view when the game asks for one; null: a headless 768 x 1024 view.
+    std::function<GLView*(const std::string& name)> createView;
 };
 
 class Platform {
@@ -46,6 +50,8 @@ public:
     HostBridge& host() { return *_host; }
     Device& device() { return *_device; }
     Director& director() { return *_director; }
+    // A new view named `name` (autoreleased), from the config's factory.
+    GLView* createView(const std::string& name);
 
 private:
     std::unique_ptr<FileUtils> _files;
@@ -54,6 +60,7 @@ private:
     std::unique_ptr<HostBridge> _host;
     std::unique_ptr<Device> _device;
     std::unique_ptr<AudioEngine> _audio;
+    std::function<GLView*(const std::string&)> _createView;
     Platform* _previous = nullptr;
 };
 

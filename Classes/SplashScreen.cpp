@@ -1,0 +1,41 @@
+#include "SplashScreen.h"
+
+#include <new>
+
+#include "AppDelegate.h"
+#include "GameState.h"
+#include "engine/core/Director.h"
+
+engine::Scene* SplashScreen::createScene() {
+    auto* scene = engine::Scene::create();
+    if (auto* layer = SplashScreen::create()) scene->addChild(layer, 0);
+    return scene;
+}
+
+SplashScreen* SplashScreen::create() {
+    auto* layer = new (std::nothrow) SplashScreen();
+    if (layer && layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+bool SplashScreen::init() {
+    if (!engine::Layer::init()) return false;
+    TraceLine(7);
+    const float sx = LayoutSX(), sy = LayoutSY();
+    splash_sprite = engine::Sprite::create("Splash_Screen.png");
+    splash_sprite->setName("splash_sprite");
+    splash_sprite->setPosition(sx * 384, sy * 512);
+    splash_sprite->setScale(LayoutU());
+    addChild(splash_sprite, 0);
+    scheduleOnce([this](float) { RedirectHome(); }, 3.0f, "RedirectHome");
+    return true;
+}
+
+void SplashScreen::RedirectHome() {
+    TraceLine(8);
+    // The home screen follows here once it exists; until then the splash stays.
+}

@@ -1,0 +1,23 @@
+// The desktop program's command line (see the usage text).
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    std::string script;
+    std::string renderer = "gl";
+    int frameWidth = 0, frameHeight = 0;  // 0: the default of the mode
+    std::string dataDir;
+    std::string resources;
+    std::string outDir;
+    std::optional<std::string> date;
+    std::string dumpOnExit;
+};
+
+const char* UsageText();
+// False with a message on a usage error.
+bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error);
+bool ParseFrameSize(const std::string& text, int& width, int& height);

@@ -1,0 +1,181 @@
+#include "GameSession.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "AppDelegate.h"
+#include "GameState.h"
+#include "RendererFactory.h"
+#include "StateDump.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Layer.h"
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> GameSession::defaultResourcePaths() {
+    std::vector<std::string> paths;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path beside = exe.parent_path() / "Resources";
+        if (fs::is_directory(beside)) paths.push_back(beside.string());
+    }
+#ifdef VELMORA_BUILD_RESOURCES
+    if (fs::is_directory(VELMORA_BUILD_RESOURCES)) paths.push_back(VELMORA_BUILD_RESOURCES);
+#endif
+#ifdef VELMORA_SOURCE_RESOURCES
+    if (fs::is_directory(VELMORA_SOURCE_RESOURCES)) {
+        paths.push_back(VELMORA_SOURCE_RESOURCES);
+        if (fs::is_directory(fs::path(VELMORA_SOURCE_RESOURCES) / "particles"))
+            paths.push_back((fs::path(VELMORA_SOURCE_RESOURCES) / "particles").string());
+    }
+#endif
+    return paths;
+}
+
+std::string GameSession::defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/velmora/";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/velmora/";
+    return "velmora-data/";
+}
+
+GameSession::GameSession(SessionOptions options) : _options(std::move(options)) {
+    engine::setLogSink([this](const std::string& line) { _log.push_back(line); });
+    RestoreInitialState();
+
+    engine::PlatformConfig config;
+    config.searchPaths = _options.resources.empty() ? defaultResourcePaths() : _options.resources;
+    config.writablePath = _options.dataDir.empty() ? defaultDataDir() : _options.dataDir;
+    std::string error;
+    config.renderer = CreateHeadlessRenderer(_options.renderer, _options.frameWidth, _options.frameHeight, &error);
+    if (!config.renderer) {
+        engine::log("%s; drawing nothing", error.c_str());
+        config.renderer = std::make_unique<engine::NullRenderer>();
+    }
+    const int w = _options.frameWidth, h = _options.frameHeight;
+    config.createView = [w, h](const std::string& name) -> engine::GLView* {
+        return engine::HeadlessGLView::create(name, static_cast<float>(w), static_cast<float>(h));
+    };
+    _platform = std::make_unique<engine::Platform>(std::move(config));
+    if (_options.date && !setDate(*_options.date)) engine::log("ignored malformed date %s", _options.date->c_str());
+
+    // The host's app-init entry: one line under the tag "main", then the application.
+    engine::log("main: native library initialised");
+    _app = std::make_unique<AppDelegate>();
+    _app->initGLContextAttrs();
+    if (_options.launch) launch();
+}
+
+GameSession::~GameSession() {
+    _platform.reset();
+    _app.reset();
+    engine::setLogSink(nullptr);
+}
+
+void GameSession::launch() {
+    auto& director = _platform->director();
+    if (!director.getOpenGLView())
+        director.setOpenGLView(_platform->createView("Velmora"));
+    _app->applicationDidFinishLaunching();
+}
+
+void GameSession::frame() {
+    auto& director = _platform->director();
+    if (director.isEnded()) return;
+    const auto start = std::chrono::steady_clock::now();
+    director.mainLoop();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ++_timing.frames;
+    _timing.totalMs += ms;
+    _timing.samples.push_back(ms);
+    if (ms > _timing.maxMs) {
+        _timing.maxMs = ms;
+        _timing.maxFrame = director.getTotalFrames();
+        _timing.maxScene = RunningScreenName(director);
+    }
+}
+
+void GameSession::frames(int n) {
+    for (int i = 0; i < n && !ended(); ++i) frame();
+}
+
+int GameSession::framesFor(double seconds) const {
+    const double interval = _platform->director().getAnimationInterval();
+    if (seconds <= 0 || interval <= 0) return 0;
+    return static_cast<int>(std::ceil(seconds / interval - 1e-6));
+}
+
+void GameSession::wait(double seconds) { frames(framesFor(seconds)); }
+
+static engine::Vec2 toView(engine::Platform& p, float x, float y) {
+    return p.director().convertToUI(engine::Vec2(x, y));
+}
+
+void GameSession::down(float x, float y, int id) {
+    _platform->director().getEventDispatcher()->queueTouch(engine::EventTouch::Phase::BEGAN, id,
+                                                           toView(*_platform, x, y));
+}
+void GameSession::move(float x, float y, int id) {
+    _platform->director().getEventDispatcher()->queueTouch(engine::EventTouch::Phase::MOVED, id,
+                                                           toView(*_platform, x, y));
+}
+void GameSession::up(float x, float y, int id) {
+    _platform->director().getEventDispatcher()->queueTouch(engine::EventTouch::Phase::ENDED, id,
+                                                           toView(*_platform, x, y));
+}
+
+void GameSession::tap(float x, float y) {
+    down(x, y);
+    frame();
+    up(x, y);
+    frame();
+}
+
+void GameSession::drag(float x1, float y1, float x2, float y2, double seconds) {
+    down(x1, y1);
+    frame();
+    const int n = std::max(1, framesFor(seconds));
+    for (int k = 1; k <= n; ++k) {
+        const float f = static_cast<float>(k) / static_cast<float>(n);
+        move(x1 + (x2 - x1) * f, y1 + (y2 - y1) * f);
+        frame();
+    }
+    frame();
+    up(x2, y2);
+}
+
+void GameSession::key(engine::KeyCode code) {
+    _platform->director().getEventDispatcher()->queueKey(code, false);
+}
+
+void GameSession::background() { _app->applicationDidEnterBackground(); }
+void GameSession::foreground() { _app->applicationWillEnterForeground(); }
+
+bool GameSession::setDate(const std::string& text) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
+    if (y < 1900 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+    _platform->device().setDate(y, m, d);
+    return true;
+}
+
+bool GameSession::ended() const { return _platform->director().isEnded(); }
+
+bool GameSession::shot(const std::string& path, std::string* error) {
+    return CaptureFrame(_platform->director(), path, error);
+}

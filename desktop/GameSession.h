@@ -1,0 +1,84 @@
+// GameSession: one run of the game in this process — the platform services,
+// the application object and its launch — driven frame by frame. The script
+// runner and the scenario tests both drive the game through it, so a test
+// sees exactly what a script would.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/input/Event.h"
+
+namespace engine {
+class Platform;
+class Renderer;
+}  // namespace engine
+class AppDelegate;
+
+struct SessionOptions {
+    std::string renderer = "none";  // "none" or "gl"
+    int frameWidth = 768, frameHeight = 1024;
+    std::string dataDir;                 // writable directory; empty: a per-user default
+    std::vector<std::string> resources;  // data search paths; empty: the defaults
+    std::optional<std::string> date;     // YYYY-MM-DD
+    bool launch = true;                  // run the application's launch at once
+};
+
+class GameSession {
+public:
+    explicit GameSession(SessionOptions options);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Searched when no resources are given: next to the binary, then the build
+    // tree, then the source tree's hand-authored data.
+    static std::vector<std::string> defaultResourcePaths();
+    static std::string defaultDataDir();
+
+    void launch();
+    void frame();
+    void frames(int n);
+    void wait(double seconds);  // rounded up to whole frames
+    int framesFor(double seconds) const;
+
+    // Positions in GL coordinates of the design space; queued for the next frame.
+    void down(float x, float y, int id = 0);
+    void move(float x, float y, int id = 0);
+    void up(float x, float y, int id = 0);
+    void tap(float x, float y);
+    void drag(float x1, float y1, float x2, float y2, double seconds);
+    void key(engine::KeyCode code);
+    void background();
+    void foreground();
+    bool setDate(const std::string& yyyyMmDd);  // false when malformed
+
+    bool ended() const;
+    engine::Platform& platform() { return *_platform; }
+    AppDelegate& app() { return *_app; }
+    const std::vector<std::string>& logLines() const { return _log; }
+    const SessionOptions& options() const { return _options; }
+
+    // Wall-clock of each frame's update + draw, for the dump's "timing".
+    struct FrameTiming {
+        std::uint64_t frames = 0;
+        double totalMs = 0, maxMs = 0;
+        std::uint64_t maxFrame = 0;
+        std::string maxScene;
+        std::vector<double> samples;
+    };
+    const FrameTiming& timing() const { return _timing; }
+
+    // Renders the current frame to a PNG (renderer gl only).
+    bool shot(const std::string& path, std::string* error);
+
+private:
+    SessionOptions _options;
+    std::vector<std::string> _log;
+    std::unique_ptr<engine::Platform> _platform;
+    std::unique_ptr<AppDelegate> _app;
+    FrameTiming _timing;
+};

@@ -1,0 +1,80 @@
+// velmora: plays the game in a window, or headless from a play script.
+#include <cstdio>
+#include <filesystem>
+
+#include "CommandLine.h"
+#include "GameSession.h"
+#include "RendererFactory.h"
+#include "ScriptRunner.h"
+#include "StateDump.h"
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv) {
+    CommandLine cl;
+    std::string error;
+    if (!ParseCommandLine(argc, argv, cl, error)) {
+        std::fprintf(stderr, "velmora: %s\n%s", error.c_str(), UsageText());
+        return 2;
+    }
+    if (cl.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (!cl.headless) return RunWindowedGame(cl);
+
+    Script script;
+    if (!LoadScript(cl.script, script, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 2;
+    }
+    for (const auto& c : script.commands)
+        if (c.name == "shot" && cl.renderer != "gl") {
+            std::fprintf(stderr, "%s:%d: shot needs --renderer gl\n", cl.script.c_str(), c.line);
+            return 2;
+        }
+
+    SessionOptions options;
+    options.renderer = cl.renderer;
+    if (cl.frameWidth > 0) {
+        options.frameWidth = cl.frameWidth;
+        options.frameHeight = cl.frameHeight;
+    }
+    options.dataDir = cl.dataDir;
+    if (!cl.resources.empty()) {
+        if (!fs::is_directory(cl.resources)) {
+            std::fprintf(stderr, "velmora: no resources found at %s\n", cl.resources.c_str());
+            return 1;
+        }
+        options.resources = {cl.resources};
+        if (fs::is_directory(fs::path(cl.resources) / "particles"))
+            options.resources.push_back((fs::path(cl.resources) / "particles").string());
+    } else if (GameSession::defaultResourcePaths().empty()) {
+        std::fprintf(stderr, "velmora: no resources found (next to the binary or in the build tree); "
+                             "use --resources DIR\n");
+        return 1;
+    }
+    options.date = cl.date;
+
+    GameSession session(options);
+    const RunResult result = RunScript(script, session, cl.outDir);
+    if (!cl.dumpOnExit.empty()) {
+        std::string dumpError;
+        const std::string path = fs::path(cl.dumpOnExit).is_absolute() || cl.outDir.empty()
+                                     ? cl.dumpOnExit
+                                     : (fs::path(cl.outDir) / cl.dumpOnExit).string();
+        if (!WriteJsonFile(path, StateDump(session), &dumpError))
+            std::fprintf(stderr, "velmora: %s\n", dumpError.c_str());
+    }
+    switch (result.status) {
+        case RunResult::Status::FINISHED:
+            return 0;
+        case RunResult::Status::GAME_ENDED:
+            std::printf("game ended at %s:%d\n", cl.script.c_str(), result.endedAtLine);
+            return 0;
+        case RunResult::Status::ERROR:
+            std::fprintf(stderr, "%s\n", result.error.c_str());
+            return 2;
+    }
+    return 0;
+}
