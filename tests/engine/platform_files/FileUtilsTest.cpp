@@ -1,0 +1,172 @@
+// FileUtils: lookup order and refusal of unsafe names, the writable folder,
+// capped reads and atomic writes that leave no temporary files behind.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace fs = std::filesystem;
+using engine::FileUtils;
+
+namespace {
+
+class FilesFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string t = (fs::temp_directory_path() / "velmora-files-XXXXXX").string();
+        root = ::mkdtemp(t.data());
+        previousSink = engine::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+    void TearDown() override {
+        engine::setLogSink(previousSink);
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    void write(const fs::path& p, const std::string& text) {
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << text;
+    }
+    static std::string read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::vector<std::string> entries(const fs::path& dir) const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path root;
+    std::vector<std::string> logLines;
+    engine::LogSink previousSink;
+};
+
+}  // namespace
+
+TEST_F(FilesFixture, SearchPathsAreTriedInOrder) {
+    write(root / "first" / "pic.png", "1");
+    write(root / "second" / "pic.png", "2");
+    write(root / "second" / "only.png", "3");
+    write(root / "second" / "sub" / "deep.png", "4");
+    FileUtils files;
+    files.setSearchPaths({(root / "first").string(), (root / "second").string() + "/"});
+    EXPECT_EQ(files.getSearchPaths()[0].back(), '/');
+    EXPECT_EQ(files.fullPathForFilename("pic.png"), (root / "first" / "pic.png").string());
+    EXPECT_EQ(files.fullPathForFilename("only.png"), (root / "second" / "only.png").string());
+    EXPECT_EQ(files.fullPathForFilename("sub/deep.png"), (root / "second" / "sub" / "deep.png").string());
+    EXPECT_EQ(files.fullPathForFilename("none.png"), "");
+    EXPECT_EQ(files.fullPathForFilename("sub"), "");  // a folder is not a data file
+    // An absolute path is used as it is.
+    const std::string absolute = (root / "second" / "pic.png").string();
+    EXPECT_EQ(files.fullPathForFilename(absolute), absolute);
+    EXPECT_EQ(files.fullPathForFilename((root / "nope.png").string()), "");
+
+    files.addSearchPath((root / "third").string());
+    write(root / "third" / "late.png", "5");
+    EXPECT_EQ(files.fullPathForFilename("late.png"), (root / "third" / "late.png").string());
+}
+
+TEST_F(FilesFixture, SearchPathLookupRefusesEscapes) {
+    write(root / "data" / "x.png", "x");
+    write(root / "secret.png", "s");
+    FileUtils files;
+    files.setSearchPaths({(root / "data").string()});
+    for (const std::string name : {"../x.png", "../secret.png", "/etc/passwd", "a/../../secret.png", "..", "",
+                                   "sub/..", "..\\secret.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(FileUtils::isSafeRelativeName(name));
+        EXPECT_EQ(files.fullPathInSearchPaths(name), "");
+    }
+    // Names that merely contain dots are fine.
+    for (const std::string name : {"x.png", "./x.png", "..x.png", "a..b/c.png", ".hidden"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(FileUtils::isSafeRelativeName(name));
+    }
+    EXPECT_EQ(files.fullPathInSearchPaths("./x.png"), (root / "data").string() + "/./x.png");
+    // The general lookup takes "../" only as given, never inside a search path.
+    EXPECT_EQ(files.fullPathForFilename("../secret.png"), "");
+}
+
+TEST_F(FilesFixture, WritablePathIsCreatedWithParentsOnFirstUse) {
+    FileUtils files;
+    const fs::path dir = root / "deep" / "er" / "save";
+    files.setWritablePath(dir.string());
+    EXPECT_FALSE(fs::exists(dir));
+    const std::string path = files.getWritablePath();
+    EXPECT_EQ(path, dir.string() + "/");
+    EXPECT_TRUE(fs::is_directory(dir));
+    EXPECT_EQ(files.getWritablePath(), path);
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(FilesFixture, WritablePathFailureIsLoggedOnce) {
+    write(root / "blocker", "a file where a folder should be");
+    FileUtils files;
+    files.setWritablePath((root / "blocker" / "save").string());
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(files.getWritablePath(), (root / "blocker" / "save/").string());
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("blocker/save"), std::string::npos) << logLines[0];
+}
+
+TEST_F(FilesFixture, GetContentsReadsWholeFilesUpToACap) {
+    write(root / "f.bin", std::string("ab\0cd", 5));
+    FileUtils files;
+    std::vector<std::uint8_t> out;
+    std::string error;
+    ASSERT_TRUE(files.getContents((root / "f.bin").string(), out));
+    EXPECT_EQ(out, (std::vector<std::uint8_t>{'a', 'b', 0, 'c', 'd'}));
+    EXPECT_TRUE(files.getContents((root / "f.bin").string(), out, 5));
+    EXPECT_FALSE(files.getContents((root / "f.bin").string(), out, 4, &error));
+    EXPECT_TRUE(out.empty());
+    EXPECT_NE(error.find("cap"), std::string::npos) << error;
+    EXPECT_FALSE(files.getContents((root / "missing").string(), out, 100, &error));
+    EXPECT_FALSE(files.getContents(root.string(), out, 100, &error));  // a folder
+    write(root / "empty", "");
+    EXPECT_TRUE(files.getContents((root / "empty").string(), out));
+    EXPECT_TRUE(out.empty());
+}
+
+TEST_F(FilesFixture, AtomicWriteReplacesAndLeavesNoTemporaryFiles) {
+    const fs::path target = root / "settings.txt";
+    write(target, "old contents");
+    const std::string text = "new";
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(FileUtils::writeFileAtomically(target.string(), reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                   text.size()));
+    }
+    EXPECT_EQ(read(target), "new");
+    EXPECT_EQ(entries(root), (std::vector<std::string>{"settings.txt"}));
+    EXPECT_TRUE(FileUtils::writeFileAtomically((root / "empty.txt").string(), nullptr, 0));
+    EXPECT_EQ(fs::file_size(root / "empty.txt"), 0u);
+}
+
+TEST_F(FilesFixture, FailedAtomicWriteCleansUpAndKeepsTheTarget) {
+    const std::uint8_t data[] = {1, 2, 3};
+    std::string error;
+    // The target is a folder: the temporary file is written, the rename fails.
+    fs::create_directories(root / "target-is-folder");
+    write(root / "target-is-folder" / "inside", "keep");
+    EXPECT_FALSE(FileUtils::writeFileAtomically((root / "target-is-folder").string(), data, 3, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(entries(root), (std::vector<std::string>{"target-is-folder"}));
+    EXPECT_EQ(read(root / "target-is-folder" / "inside"), "keep");
+
+    // The folder is missing, or a file stands where it should be.
+    write(root / "plain", "x");
+    for (const fs::path& p : {root / "missing" / "f.txt", root / "plain" / "f.txt"}) {
+        SCOPED_TRACE(p.string());
+        error.clear();
+        EXPECT_FALSE(FileUtils::writeFileAtomically(p.string(), data, 3, &error));
+        EXPECT_NE(error.find("temporary"), std::string::npos) << error;
+    }
+    EXPECT_FALSE(FileUtils::writeFileAtomically((root / "dir/").string(), data, 3, &error));
+    EXPECT_EQ(entries(root), (std::vector<std::string>{"plain", "target-is-folder"}));
+}

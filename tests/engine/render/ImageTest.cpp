@@ -1,0 +1,436 @@
+// PNG decoding against the PngSuite corpus, hostile headers and chunks, the
+// encoder's round trip, and the pixel facts (premultiply, opacity, bounds).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace fs = std::filesystem;
+using engine::Image;
+using engine::ImageHeader;
+using engine::ImageLimits;
+using engine::PixelRect;
+
+namespace {
+
+const fs::path kSuite = fs::path(VELMORA_TESTDATA) / "pngsuite";
+
+std::vector<std::uint8_t> readBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 static_cast<std::streamsize>(bytes.size()));
+}
+
+std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
+    static const auto table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    std::uint32_t c = 0xffffffffu;
+    for (std::size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
+}
+
+void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(std::uint8_t(v >> s));
+}
+
+void appendChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+    putU32(out, static_cast<std::uint32_t>(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    putU32(out, crc32(&out[start], data.size() + 4));
+}
+
+// A well-formed RGBA8 PNG signature and IHDR of any claimed size, then the
+// given chunks, a small IDAT (zlib stream of one stored empty block) and IEND.
+std::vector<std::uint8_t> craftPng(std::uint32_t width, std::uint32_t height,
+                                   const std::vector<std::uint8_t>& beforeIdat = {}) {
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::vector<std::uint8_t> ihdr;
+    putU32(ihdr, width);
+    putU32(ihdr, height);
+    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
+    appendChunk(png, "IHDR", ihdr);
+    png.insert(png.end(), beforeIdat.begin(), beforeIdat.end());
+    appendChunk(png, "IDAT", {0x78, 0x01, 0x01, 0x00, 0x00, 0xff, 0xff, 0x00, 0x00, 0x00, 0x01});
+    appendChunk(png, "IEND", {});
+    return png;
+}
+
+// Deterministic pixels with smooth areas, noise and transparency, so every
+// filter choice of the encoder is exercised.
+Image testPicture(std::uint32_t w, std::uint32_t h) {
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+    std::uint32_t seed = 12345;
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            std::uint8_t* p = &px[(std::size_t(y) * w + x) * 4];
+            seed = seed * 1664525u + 1013904223u;
+            if (y < h / 3) {  // horizontal gradient
+                p[0] = std::uint8_t(x * 3), p[1] = std::uint8_t(x), p[2] = 200, p[3] = 255;
+            } else if (y < 2 * h / 3) {  // noise with varied alpha
+                p[0] = std::uint8_t(seed >> 24), p[1] = std::uint8_t(seed >> 16), p[2] = std::uint8_t(seed >> 8);
+                p[3] = std::uint8_t(seed >> 4);
+            } else {  // vertical stripes over transparency
+                p[0] = p[1] = p[2] = std::uint8_t((x / 4) * 40);
+                p[3] = (x % 8 < 4) ? 0 : 128;
+            }
+        }
+    }
+    Image image;
+    EXPECT_TRUE(image.initWithRGBA(w, h, std::move(px)));
+    return image;
+}
+
+struct TempDir {
+    fs::path path;
+    TempDir() {
+        std::string t = (fs::temp_directory_path() / "velmora-image-XXXXXX").string();
+        path = ::mkdtemp(t.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::pair<std::uint32_t, std::uint32_t> expectedSuiteSize(const std::string& name) {
+    static const std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> odd = {
+        {"cdfn2c08.png", {8, 32}}, {"cdhn2c08.png", {32, 8}}, {"cdsn2c08.png", {8, 8}}};
+    if (auto it = odd.find(name); it != odd.end()) return it->second;
+    if (name[0] == 's') {  // sNN...: NxN
+        const auto n = static_cast<std::uint32_t>(std::stoi(name.substr(1, 2)));
+        return {n, n};
+    }
+    return {32, 32};
+}
+
+// Colour types with alpha, or the suite's transparency files (tRNS chunk).
+bool expectedSuiteAlpha(const std::string& name) {
+    const char colourType = name[4];
+    return colourType == '4' || colourType == '6' || name.rfind("tb", 0) == 0 || name.rfind("tp1", 0) == 0 ||
+           name.rfind("tm3", 0) == 0;
+}
+
+std::vector<std::string> suiteFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kSuite))
+        if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(ImagePngSuite, ValidFilesDecodeAndBrokenOnesFailCleanly) {
+    const auto names = suiteFiles();
+    ASSERT_GT(names.size(), 150u) << "PngSuite missing under " << kSuite;
+    int valid = 0, broken = 0;
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        const std::string path = (kSuite / name).string();
+        Image image;
+        std::string error;
+        const bool ok = image.initWithFile(path, &error);
+        if (name[0] == 'x') {
+            ++broken;
+            EXPECT_FALSE(ok);
+            EXPECT_FALSE(error.empty());
+            EXPECT_TRUE(image.empty());
+            EXPECT_EQ(image.width(), 0u);
+            continue;
+        }
+        ++valid;
+        ASSERT_TRUE(ok) << error;
+        const auto [w, h] = expectedSuiteSize(name);
+        EXPECT_EQ(image.width(), w);
+        EXPECT_EQ(image.height(), h);
+        EXPECT_EQ(image.pixels().size(), std::size_t(w) * h * 4);
+        EXPECT_EQ(image.hasAlpha(), expectedSuiteAlpha(name));
+
+        ImageHeader header;
+        ASSERT_TRUE(Image::readHeader(path, header, &error)) << error;
+        EXPECT_EQ(header.width, w);
+        EXPECT_EQ(header.height, h);
+        EXPECT_EQ(header.hasAlpha, image.hasAlpha());
+    }
+    EXPECT_EQ(broken, 14);
+    EXPECT_GT(valid, 140);
+}
+
+// Files the suite encodes differently (interlacing, IDAT splitting,
+// compression level) must decode to the same pixels.
+TEST(ImagePngSuite, EquivalentEncodingsGiveSamePixels) {
+    const std::vector<std::vector<std::string>> groups = {
+        {"basn0g01", "basi0g01"}, {"basn0g02", "basi0g02"}, {"basn0g04", "basi0g04"},
+        {"basn0g08", "basi0g08"}, {"basn0g16", "basi0g16", "oi1n0g16", "oi2n0g16", "oi4n0g16", "oi9n0g16"},
+        {"basn2c08", "basi2c08"}, {"basn2c16", "basi2c16", "oi1n2c16", "oi2n2c16", "oi4n2c16", "oi9n2c16"},
+        {"basn3p01", "basi3p01"}, {"basn3p02", "basi3p02"}, {"basn3p04", "basi3p04"},
+        {"basn3p08", "basi3p08"}, {"basn4a08", "basi4a08"}, {"basn4a16", "basi4a16"},
+        {"basn6a08", "basi6a08"}, {"basn6a16", "basi6a16"}, {"s09n3p02", "s09i3p02"},
+        {"s35n3p04", "s35i3p04"}, {"z00n2c08", "z03n2c08", "z06n2c08", "z09n2c08"},
+    };
+    for (const auto& group : groups) {
+        Image reference;
+        ASSERT_TRUE(reference.initWithFile((kSuite / (group[0] + ".png")).string()));
+        for (std::size_t i = 1; i < group.size(); ++i) {
+            SCOPED_TRACE(group[i]);
+            Image other;
+            ASSERT_TRUE(other.initWithFile((kSuite / (group[i] + ".png")).string()));
+            EXPECT_EQ(other.pixels(), reference.pixels());
+        }
+    }
+}
+
+TEST(ImagePngSuite, PixelsOfRgbaAndPaletteTransparency) {
+    Image rgba;
+    ASSERT_TRUE(rgba.initWithFile((kSuite / "basn6a08.png").string()));
+    auto at = [&](const Image& img, std::uint32_t x, std::uint32_t y) {
+        const std::uint8_t* p = &img.pixels()[(std::size_t(y) * img.width() + x) * 4];
+        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+    };
+    // Reference values from an independent decode of the file.
+    EXPECT_EQ(at(rgba, 0, 0), (std::array<int, 4>{255, 0, 8, 0}));
+    EXPECT_EQ(at(rgba, 31, 0), (std::array<int, 4>{255, 0, 8, 255}));
+    EXPECT_EQ(at(rgba, 0, 31), (std::array<int, 4>{0, 32, 255, 0}));
+    EXPECT_EQ(at(rgba, 16, 16), (std::array<int, 4>{4, 255, 0, 131}));
+    EXPECT_EQ(at(rgba, 5, 20), (std::array<int, 4>{3, 255, 127, 41}));
+
+    // 16-bit grey with alpha: grey spread to r, g, b, both reduced to 8 bits.
+    Image greyAlpha16;
+    ASSERT_TRUE(greyAlpha16.initWithFile((kSuite / "basn4a16.png").string()));
+    EXPECT_EQ(at(greyAlpha16, 10, 5), (std::array<int, 4>{0x79, 0x79, 0x79, 0x52}));   // 0x79e7, 0x5295
+    EXPECT_EQ(at(greyAlpha16, 20, 27), (std::array<int, 4>{0x9b, 0x9b, 0x9b, 0x42}));  // 0x9bd2, 0x4211
+
+    // Palette with tRNS: some pixels fully transparent, some opaque.
+    Image palette;
+    ASSERT_TRUE(palette.initWithFile((kSuite / "tbbn3p08.png").string()));
+    EXPECT_FALSE(palette.isFullyOpaque());
+    bool transparent = false, opaque = false;
+    for (std::size_t i = 3; i < palette.pixels().size(); i += 4) {
+        transparent |= palette.pixels()[i] == 0;
+        opaque |= palette.pixels()[i] == 255;
+    }
+    EXPECT_TRUE(transparent && opaque);
+}
+
+TEST(ImageHeader, ReadsSizeWithoutTouchingImageData) {
+    // Cut the file right after the first IDAT chunk header: the header read
+    // must not need any of what follows; a full decode must fail.
+    auto bytes = readBytes(kSuite / "tbbn3p08.png");
+    std::size_t idat = 8;
+    while (std::string(bytes.begin() + std::ptrdiff_t(idat + 4), bytes.begin() + std::ptrdiff_t(idat + 8)) !=
+           "IDAT") {
+        const std::uint32_t len = std::uint32_t(bytes[idat]) << 24 | std::uint32_t(bytes[idat + 1]) << 16 |
+                                  std::uint32_t(bytes[idat + 2]) << 8 | bytes[idat + 3];
+        idat += 12 + len;
+        ASSERT_LT(idat + 8, bytes.size());
+    }
+    bytes.resize(idat + 8);
+    TempDir dir;
+    const fs::path cut = dir.path / "cut.png";
+    writeBytes(cut, bytes);
+
+    ImageHeader header;
+    std::string error;
+    ASSERT_TRUE(Image::readHeader(cut.string(), header, &error)) << error;
+    EXPECT_EQ(header.width, 32u);
+    EXPECT_EQ(header.height, 32u);
+    EXPECT_TRUE(header.hasAlpha);  // from the tRNS chunk before the image data
+    ASSERT_TRUE(Image::readHeaderFromMemory(bytes.data(), bytes.size(), header, &error)) << error;
+    EXPECT_EQ(header.width, 32u);
+
+    Image image;
+    EXPECT_FALSE(image.initWithFile(cut.string(), &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(ImageHeader, MissingFileAndGarbageFail) {
+    ImageHeader header;
+    std::string error;
+    EXPECT_FALSE(Image::readHeader("/nonexistent/picture.png", header, &error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    const std::vector<std::uint8_t> garbage(100, 0x42);
+    EXPECT_FALSE(Image::readHeaderFromMemory(garbage.data(), garbage.size(), header, &error));
+    EXPECT_FALSE(Image::readHeaderFromMemory(nullptr, 0, header, &error));
+    Image image;
+    EXPECT_FALSE(image.initWithMemory(garbage.data(), garbage.size(), &error));
+    EXPECT_TRUE(image.empty());
+}
+
+// The claimed size is refused before any pixel memory is asked for (under
+// AddressSanitizer a 40 GB request would abort the run).
+TEST(ImageLimitsTest, OversizedHeadersAreRefusedBeforeAllocation) {
+    struct Case {
+        std::uint32_t w, h;
+        ImageLimits limits;
+    };
+    const std::vector<Case> cases = {
+        {100000, 100000, {}},
+        {100000, 16, {}},
+        {16, 9000, {}},
+        {100000, 100000, {200000, 200000, 1ull << 24}},  // only the pixel count is over
+        {64, 64, {32, 32, 1ull << 20}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const auto png = craftPng(c.w, c.h);
+        ImageHeader header;
+        std::string error;
+        EXPECT_FALSE(Image::readHeaderFromMemory(png.data(), png.size(), header, &error, c.limits));
+        EXPECT_NE(error.find("limit"), std::string::npos) << error;
+        Image image;
+        error.clear();
+        EXPECT_FALSE(image.initWithMemory(png.data(), png.size(), &error, c.limits));
+        EXPECT_NE(error.find("limit"), std::string::npos) << error;
+        EXPECT_TRUE(image.empty());
+    }
+    // Within the limits the same crafted header reads fine.
+    const auto small = craftPng(64, 64);
+    ImageHeader header;
+    EXPECT_TRUE(Image::readHeaderFromMemory(small.data(), small.size(), header));
+    EXPECT_EQ(header.width, 64u);
+}
+
+TEST(ImageLimitsTest, HostileChunksFailCleanly) {
+    // An ancillary chunk larger than the decoder keeps in memory.
+    std::vector<std::uint8_t> bigText;
+    std::vector<std::uint8_t> text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+    text.resize(5u << 20, 'a');
+    appendChunk(bigText, "tEXt", text);
+    // A chunk that claims 2 GB in a file of a few dozen bytes.
+    std::vector<std::uint8_t> liar;
+    putU32(liar, 0x7ffffff0u);
+    liar.insert(liar.end(), {'t', 'E', 'X', 't', 'x', 'y', 'z'});
+    auto liarPng = craftPng(4, 4, liar);
+    liarPng.resize(33 + liar.size());  // the lie ends the file
+    for (const auto& png : {craftPng(4, 4, bigText), liarPng}) {
+        Image image;
+        std::string error;
+        EXPECT_FALSE(image.initWithMemory(png.data(), png.size(), &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(image.empty());
+    }
+}
+
+TEST(ImageEncode, RoundTripKeepsEveryPixel) {
+    TempDir dir;
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes = {{1, 1}, {3, 7}, {257, 5}, {64, 48}};
+    for (const auto& [w, h] : sizes) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        const Image original = testPicture(w, h);
+        std::vector<std::uint8_t> png;
+        std::string error;
+        ASSERT_TRUE(original.encodePNG(png, &error)) << error;
+        Image decoded;
+        ASSERT_TRUE(decoded.initWithMemory(png.data(), png.size(), &error)) << error;
+        EXPECT_EQ(decoded.width(), w);
+        EXPECT_EQ(decoded.height(), h);
+        EXPECT_TRUE(decoded.hasAlpha());
+        EXPECT_EQ(decoded.pixels(), original.pixels());
+
+        const std::string path = (dir.path / "out.png").string();
+        ASSERT_TRUE(original.saveToFile(path, &error)) << error;
+        Image loaded;
+        ASSERT_TRUE(loaded.initWithFile(path, &error)) << error;
+        EXPECT_EQ(loaded.pixels(), original.pixels());
+    }
+    // Only the target is left in the folder.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 1);
+}
+
+TEST(ImageEncode, FailuresReportAndWriteNothing) {
+    Image empty;
+    std::vector<std::uint8_t> png;
+    std::string error;
+    EXPECT_FALSE(empty.encodePNG(png, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(png.empty());
+
+    Image wrongSize;
+    EXPECT_FALSE(wrongSize.initWithRGBA(4, 4, std::vector<std::uint8_t>(10)));
+    EXPECT_TRUE(wrongSize.empty());
+
+    // Folders that cannot hold the file (running as root, permissions would
+    // not stop the write, so use a missing folder and a file in the way).
+    TempDir dir;
+    writeBytes(dir.path / "plain-file", {1, 2, 3});
+    const Image picture = testPicture(8, 8);
+    for (const fs::path& target : {dir.path / "missing" / "a.png", dir.path / "plain-file" / "a.png"}) {
+        SCOPED_TRACE(target.string());
+        error.clear();
+        EXPECT_FALSE(picture.saveToFile(target.string(), &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(fs::exists(target));
+    }
+}
+
+TEST(ImagePixels, PremultiplyRoundsEveryValueExactly) {
+    std::vector<std::uint8_t> px;
+    for (int a = 0; a < 256; ++a)
+        for (int v = 0; v < 256; ++v) px.insert(px.end(), {std::uint8_t(v), std::uint8_t(255 - v), 0, std::uint8_t(a)});
+    Image image;
+    ASSERT_TRUE(image.initWithRGBA(256, 256, px));
+    image.premultiplyAlpha();
+    for (int a = 0; a < 256; ++a) {
+        for (int v = 0; v < 256; ++v) {
+            const std::uint8_t* p = &image.pixels()[(std::size_t(a) * 256 + std::size_t(v)) * 4];
+            ASSERT_EQ(p[0], std::lround(v * a / 255.0)) << "v=" << v << " a=" << a;
+            ASSERT_EQ(p[1], std::lround((255 - v) * a / 255.0)) << "v=" << v << " a=" << a;
+            ASSERT_EQ(p[3], a);
+        }
+    }
+}
+
+TEST(ImagePixels, OpacityAndVisibleRect) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> visible;  // pixels with alpha 1, others 0
+        bool allOpaque;
+        PixelRect rect;
+        bool opaque;
+    };
+    const std::uint32_t w = 10, h = 6;
+    const std::vector<Case> cases = {
+        {"transparent", {}, false, {0, 0, 0, 0}, false},
+        {"one pixel", {{5, 3}}, false, {5, 3, 1, 1}, false},
+        {"two corners", {{9, 0}, {0, 5}}, false, {0, 0, 10, 6}, false},
+        {"middle span", {{2, 1}, {7, 1}, {4, 4}}, false, {2, 1, 6, 4}, false},
+        {"opaque", {}, true, {0, 0, 10, 6}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> px(w * h * 4, 0);
+        for (std::size_t i = 3; i < px.size(); i += 4) px[i] = c.allOpaque ? 255 : 0;
+        for (const auto& [x, y] : c.visible) px[(y * w + x) * 4 + 3] = 1;
+        Image image;
+        ASSERT_TRUE(image.initWithRGBA(w, h, px));
+        EXPECT_EQ(image.isFullyOpaque(), c.opaque);
+        const PixelRect r = image.visibleRect();
+        EXPECT_EQ(r.empty(), c.rect.empty());
+        EXPECT_EQ(r.x, c.rect.x);
+        EXPECT_EQ(r.y, c.rect.y);
+        EXPECT_EQ(r.width, c.rect.width);
+        EXPECT_EQ(r.height, c.rect.height);
+    }
+}

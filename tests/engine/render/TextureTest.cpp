@@ -1,0 +1,209 @@
+// Texture2D (header first, pixels on demand, broken files) and TextureCache
+// (lookup by path, lifetime across removeAllTextures, logging once).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+namespace fs = std::filesystem;
+using namespace engine;
+
+namespace {
+
+const fs::path kSuite = fs::path(VELMORA_TESTDATA) / "pngsuite";
+
+// A folder of pictures: two search paths, a good RGBA and RGB picture, a
+// file that is not a PNG, and one whose header is fine but whose image data
+// is cut off. Log lines are captured.
+class TextureFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string t = (fs::temp_directory_path() / "velmora-texture-XXXXXX").string();
+        root = ::mkdtemp(t.data());
+        fs::create_directories(root / "a");
+        fs::create_directories(root / "b");
+        fs::copy_file(kSuite / "basn6a08.png", root / "a" / "rgba.png");
+        fs::copy_file(kSuite / "basn2c08.png", root / "b" / "rgb.png");
+        fs::copy_file(kSuite / "basn2c08.png", root / "b" / "rgba.png");  // shadowed by a/
+        fs::copy_file(kSuite / "xcrn0g04.png", root / "a" / "garbage.png");
+        std::vector<char> bytes = read(kSuite / "basn6a08.png");
+        bytes.resize(bytes.size() - 40);  // inside the image data
+        std::ofstream(root / "a" / "cut.png", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        files.setSearchPaths({(root / "a").string(), (root / "b").string()});
+        previousSink = setLogSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+    void TearDown() override {
+        setLogSink(previousSink);
+        pool.clear();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    static std::vector<char> read(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    std::size_t linesMentioning(const std::string& word) const {
+        return std::size_t(std::count_if(logLines.begin(), logLines.end(),
+                                         [&](const std::string& l) { return l.find(word) != std::string::npos; }));
+    }
+
+    AutoreleasePool pool;
+    fs::path root;
+    FileUtils files;
+    std::vector<std::string> logLines;
+    LogSink previousSink;
+};
+
+}  // namespace
+
+TEST_F(TextureFixture, FileTextureKnowsItsSizeBeforeDecoding) {
+    Texture2D* tex = Texture2D::createFromFile((root / "a" / "rgba.png").string());
+    ASSERT_NE(tex, nullptr);
+    EXPECT_EQ(tex->getContentSize().width, 32.f);
+    EXPECT_EQ(tex->getContentSize().height, 32.f);
+    EXPECT_FALSE(tex->hasPixels());
+    EXPECT_FALSE(tex->isOpaque());  // has an alpha channel
+
+    ASSERT_TRUE(tex->ensurePixels());
+    Image straight;
+    ASSERT_TRUE(straight.initWithFile((root / "a" / "rgba.png").string()));
+    straight.premultiplyAlpha();
+    EXPECT_EQ(tex->getPixels(), straight.pixels());
+    EXPECT_FALSE(tex->isOpaque());
+    const PixelRect visible = straight.visibleRect();
+    EXPECT_EQ(tex->getVisibleRect().x, visible.x);
+    EXPECT_EQ(tex->getVisibleRect().width, visible.width);
+    EXPECT_EQ(tex->getVisibleRect().height, visible.height);
+
+    tex->freePixels();
+    EXPECT_FALSE(tex->hasPixels());
+    EXPECT_TRUE(tex->ensurePixels());  // decodes again from the file
+
+    Texture2D* rgb = Texture2D::createFromFile((root / "b" / "rgb.png").string());
+    ASSERT_NE(rgb, nullptr);
+    EXPECT_TRUE(rgb->isOpaque());  // from the header: no alpha channel
+    ASSERT_TRUE(rgb->ensurePixels());
+    EXPECT_TRUE(rgb->isOpaque());
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(TextureFixture, BrokenImageDataIsLoggedOnceAndDrawsNothing) {
+    const std::string path = (root / "a" / "cut.png").string();
+    Texture2D* tex = Texture2D::createFromFile(path);
+    ASSERT_NE(tex, nullptr);  // the header alone is fine
+    EXPECT_EQ(tex->getPixelsWide(), 32u);
+    EXPECT_FALSE(tex->ensurePixels());
+    EXPECT_FALSE(tex->ensurePixels());
+    EXPECT_TRUE(tex->isBroken());
+    EXPECT_FALSE(tex->hasPixels());
+    EXPECT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(linesMentioning(path), 1u);
+
+    std::string error;
+    EXPECT_EQ(Texture2D::createFromFile((root / "a" / "garbage.png").string(), &error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(TextureFixture, ImageTextureIsPremultipliedAndReleasesItsGpuHandle) {
+    Image image;
+    ASSERT_TRUE(image.initWithRGBA(2, 1, {200, 100, 50, 128, 10, 20, 30, 0}));
+    std::vector<std::uint32_t> released;
+    {
+        RefPtr<Texture2D> tex = Texture2D::createFromImage(image, "made");
+        ASSERT_TRUE(tex);
+        EXPECT_EQ(image.width(), 2u);  // copied, the image is untouched
+        EXPECT_EQ(tex->getPath(), "made");
+        EXPECT_EQ(tex->getPixels(), (std::vector<std::uint8_t>{100, 50, 25, 128, 0, 0, 0, 0}));
+        EXPECT_FALSE(tex->isOpaque());
+        EXPECT_EQ(tex->getVisibleRect().width, 1u);
+        tex->gpuHandle = 7;
+        tex->releaseGpu = [&](std::uint32_t handle) { released.push_back(handle); };
+        pool.clear();  // drop the factory's reference; tex keeps one
+        EXPECT_TRUE(released.empty());
+        tex->freePixels();
+        EXPECT_FALSE(tex->ensurePixels());  // nothing to decode from
+        EXPECT_FALSE(tex->isBroken());
+    }
+    EXPECT_EQ(released, (std::vector<std::uint32_t>{7}));
+
+    Texture2D* moved = Texture2D::createFromImage(std::move(image));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_TRUE(image.empty());  // NOLINT: moved from on purpose
+    EXPECT_EQ(Texture2D::createFromImage(Image()), nullptr);
+}
+
+TEST_F(TextureFixture, CacheKeysByFullPathInSearchOrder) {
+    TextureCache cache(files);
+    Texture2D* byName = cache.addImage("rgba.png");
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(byName->getPath(), (root / "a" / "rgba.png").string());  // a/ before b/
+    EXPECT_EQ(cache.addImage("rgba.png"), byName);
+    EXPECT_EQ(cache.addImage((root / "a" / "rgba.png").string()), byName);
+    EXPECT_EQ(cache.getTextureForKey(byName->getPath()), byName);
+    EXPECT_EQ(cache.getTextureForKey("rgba.png"), byName);
+    EXPECT_EQ(cache.getTextureForKey("rgb.png"), nullptr);  // not added yet
+    EXPECT_NE(cache.addImage("rgb.png"), byName);
+    EXPECT_EQ(cache.size(), 2u);
+    EXPECT_FALSE(byName->hasPixels());  // header only by default
+
+    cache.setDecodeOnLoad(true);
+    Texture2D* decoded = cache.addImage((root / "b" / "rgba.png").string());
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_NE(decoded, byName);
+    EXPECT_TRUE(decoded->hasPixels());
+    EXPECT_TRUE(logLines.empty());
+}
+
+TEST_F(TextureFixture, RemoveAllTexturesKeepsHeldTexturesAlive) {
+    TextureCache cache(files);
+    RefPtr<Texture2D> held = cache.addImage("rgba.png");
+    ASSERT_TRUE(held);
+    bool released = false;
+    held->gpuHandle = 3;
+    held->releaseGpu = [&](std::uint32_t) { released = true; };
+    pool.clear();
+    cache.removeAllTextures();
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.getTextureForKey(held->getPath()), nullptr);
+    EXPECT_FALSE(released);
+    EXPECT_EQ(held->getReferenceCount(), 1u);
+    EXPECT_EQ(held->getContentSize().width, 32.f);
+    EXPECT_TRUE(held->ensurePixels());
+
+    Texture2D* fresh = cache.addImage("rgba.png");
+    EXPECT_NE(fresh, held.get());
+    held.reset();
+    EXPECT_TRUE(released);
+}
+
+TEST_F(TextureFixture, MissingAndBrokenPicturesAreNullAndLoggedOncePerName) {
+    TextureCache cache(files);
+    cache.setDecodeOnLoad(true);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cache.addImage("nowhere.png"), nullptr);
+        EXPECT_EQ(cache.addImage("../a/rgba.png"), nullptr);  // never joined to a search path
+        EXPECT_EQ(cache.addImage(""), nullptr);
+        EXPECT_EQ(cache.addImage("garbage.png"), nullptr);
+        EXPECT_EQ(cache.addImage("cut.png"), nullptr);
+    }
+    EXPECT_EQ(linesMentioning("missing picture: \"nowhere.png\""), 1u);
+    EXPECT_EQ(linesMentioning("missing picture: \"../a/rgba.png\""), 1u);
+    EXPECT_EQ(linesMentioning("broken picture: \"garbage.png\""), 1u);
+    EXPECT_EQ(linesMentioning("cut.png"), 1u);
+    EXPECT_EQ(logLines.size(), 5u);
+    EXPECT_EQ(cache.getTextureForKey("cut.png"), nullptr);
+    // The good pictures still load.
+    EXPECT_NE(cache.addImage("rgba.png"), nullptr);
+    EXPECT_EQ(logLines.size(), 5u);
+}

@@ -1,0 +1,52 @@
+// The whole game in this process, headless (renderer none, fixed frames),
+// driven like a play script: GameSession with its own data folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "GameSession.h"
+#include "StateDump.h"
+#include "engine/core/Director.h"
+#include "engine/platform/Platform.h"
+#include "engine/core/Transition.h"
+#include "engine/scene/Layer.h"
+
+class GameFixture : public ::testing::Test {
+protected:
+    void TearDown() override {
+        session.reset();
+        if (!dataDir.empty()) std::filesystem::remove_all(dataDir);
+    }
+
+    GameSession& start(SessionOptions options = {}) {
+        if (options.dataDir.empty()) {
+            dataDir = (std::filesystem::temp_directory_path() /
+                       ("velmora-game-" + std::to_string(::getpid()) + "-" +
+                        ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                          .string() + "/";
+            std::filesystem::remove_all(dataDir);
+            options.dataDir = dataDir;
+        }
+        session = std::make_unique<GameSession>(std::move(options));
+        return *session;
+    }
+
+    engine::Director& director() { return session->platform().director(); }
+    // The screen layer of the running scene (outgoing one during a fade).
+    engine::Node* screen() {
+        engine::Node* scene = director().getRunningScene();
+        if (auto* t = director().getTransition()) scene = t->getOutScene();
+        return scene && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
+    }
+    template <class T>
+    T* screenAs() { return dynamic_cast<T*>(screen()); }
+    std::string screenName() { return RunningScreenName(director()); }
+
+    std::string dataDir;
+    std::unique_ptr<GameSession> session;
+};
