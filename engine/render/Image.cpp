@@ -19,10 +19,12 @@ namespace engine {
 namespace {
 
 // Ancillary chunks (text, profiles, unknown) are kept in memory by the
-// decoder; these caps keep a hostile file from making it hold much.
+// decoder, decompressed ones included; these caps make a file that goes past
+// them fail instead of making the decoder hold much. (The image data is
+// streamed and not counted. The chunk count keeps libspng's default of 1000:
+// libspng 0.7.3 refuses to change it.)
 constexpr std::size_t kChunkSizeLimit = 4u << 20;
 constexpr std::size_t kChunkCacheLimit = 16u << 20;
-constexpr int kChunkCountLimit = 256;
 // The largest size the PNG format itself allows.
 constexpr std::uint32_t kPngMaxDimension = 0x7fffffffu;
 
@@ -67,7 +69,6 @@ bool configure(spng_ctx* ctx, const ImageLimits& limits, std::string* error) {
     const std::uint32_t h = std::min(std::max<std::uint32_t>(limits.maxHeight, 1), kPngMaxDimension);
     int rc = spng_set_image_limits(ctx, w, h);
     if (!rc) rc = spng_set_chunk_limits(ctx, kChunkSizeLimit, kChunkCacheLimit);
-    if (!rc) rc = spng_set_option(ctx, SPNG_CHUNK_COUNT_LIMIT, kChunkCountLimit);
     return rc ? fail(error, "cannot set up the PNG decoder", rc) : true;
 }
 
@@ -128,18 +129,54 @@ bool openFile(const File& file, std::string* error) {
     return false;
 }
 
+// |d| for a residual read as a signed byte.
+inline std::uint32_t magnitude(std::uint8_t d) {
+    const auto negated = static_cast<std::uint8_t>(-d);
+    return d < negated ? d : negated;
+}
+
 // Filter type for one scanline: the cheapest of None, Sub and Up by the sum
-// of absolute residuals, a usual predictor of deflate's output size.
+// of absolute residuals, a usual predictor of deflate's output size. prev is
+// a row of zeros for the first line. The work is done in fixed blocks, which
+// the compiler vectorises at -O2 (it runs over every byte of a capture).
 std::uint8_t chooseFilter(const std::uint8_t* row, const std::uint8_t* prev, std::size_t stride) {
-    auto mag = [](int v) { return static_cast<std::uint32_t>(std::abs(static_cast<std::int8_t>(v))); };
-    std::uint64_t none = 0, sub = 0, up = 0;
-    for (std::size_t i = 0; i < stride; ++i) {
-        none += mag(row[i]);
-        sub += mag(row[i] - (i >= 4 ? row[i - 4] : 0));
-        up += mag(row[i] - (prev ? prev[i] : 0));
+    constexpr std::size_t kBlock = 32;
+    std::uint32_t none = 0, sub = 0, up = 0;  // at most 128 a byte: no overflow for any row we write
+    std::size_t i = 0;
+    for (; i < 4 && i < stride; ++i) {
+        none += magnitude(row[i]);
+        sub += magnitude(row[i]);
+        up += magnitude(std::uint8_t(row[i] - prev[i]));
+    }
+    for (; i + kBlock <= stride; i += kBlock) {
+        const std::uint8_t* r = row + i;
+        const std::uint8_t* left = row + i - 4;
+        const std::uint8_t* p = prev + i;
+        std::uint32_t n = 0, s = 0, u = 0;
+        for (std::size_t k = 0; k < kBlock; ++k) {
+            n += magnitude(r[k]);
+            s += magnitude(std::uint8_t(r[k] - left[k]));
+            u += magnitude(std::uint8_t(r[k] - p[k]));
+        }
+        none += n, sub += s, up += u;
+    }
+    for (; i < stride; ++i) {
+        none += magnitude(row[i]);
+        sub += magnitude(std::uint8_t(row[i] - row[i - 4]));
+        up += magnitude(std::uint8_t(row[i] - prev[i]));
     }
     if (none <= sub && none <= up) return 0;
     return sub <= up ? 1 : 2;
+}
+
+// dst[i] = row[i] - ref[i] over one scanline; dst never overlaps the inputs.
+void subtractRow(std::uint8_t* __restrict dst, const std::uint8_t* __restrict row,
+                 const std::uint8_t* __restrict ref, std::size_t n) {
+    constexpr std::size_t kBlock = 32;
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        for (std::size_t k = 0; k < kBlock; ++k) dst[i + k] = std::uint8_t(row[i + k] - ref[i + k]);
+    for (; i < n; ++i) dst[i] = std::uint8_t(row[i] - ref[i]);
 }
 
 void putU32(std::uint8_t* p, std::uint32_t v) {
@@ -304,9 +341,10 @@ bool Image::encodePNG(std::vector<std::uint8_t>& out, std::string* error) const 
         return false;
     }
     const std::uint8_t* src = _pixels.data();
+    const std::vector<std::uint8_t> zeros(stride, 0);  // the line above the first
     for (std::uint32_t y = 0; y < _height; ++y) {
         const std::uint8_t* row = src + y * stride;
-        const std::uint8_t* prev = y ? row - stride : nullptr;
+        const std::uint8_t* prev = y ? row - stride : zeros.data();
         std::uint8_t* dst = filtered.data() + y * (stride + 1);
         const std::uint8_t type = chooseFilter(row, prev, stride);
         dst[0] = type;
@@ -315,9 +353,9 @@ bool Image::encodePNG(std::vector<std::uint8_t>& out, std::string* error) const 
             std::memcpy(dst, row, stride);
         } else if (type == 1) {
             std::memcpy(dst, row, 4);
-            for (std::size_t i = 4; i < stride; ++i) dst[i] = std::uint8_t(row[i] - row[i - 4]);
+            subtractRow(dst + 4, row + 4, row, stride - 4);
         } else {
-            for (std::size_t i = 0; i < stride; ++i) dst[i] = std::uint8_t(row[i] - prev[i]);
+            subtractRow(dst, row, prev, stride);
         }
     }
 

@@ -16,10 +16,14 @@ namespace engine {
 
 class Texture2D : public Ref {
 public:
-    // From a file: reads the header now; pixels later (ensurePixels).
+    // Factories return an autoreleased texture (retain it to keep it).
+    // From a file: reads the header now; pixels later (ensurePixels). Null
+    // (the reason in error) when the header cannot be read.
     static Texture2D* createFromFile(const std::string& fullPath, std::string* error = nullptr);
-    // From decoded pixels (straight alpha; premultiplied here).
-    static Texture2D* createFromImage(Image& image, const std::string& name = "");
+    // From decoded pixels (straight alpha; premultiplied here): the image is
+    // copied, or moved from with the rvalue overload. Null for an empty image.
+    static Texture2D* createFromImage(const Image& image, const std::string& name = "");
+    static Texture2D* createFromImage(Image&& image, const std::string& name = "");
 
     ~Texture2D() override;
 
@@ -31,14 +35,18 @@ public:
     Size getContentSize() const { return {static_cast<float>(_width), static_cast<float>(_height)}; }
 
     // Decodes the pixels if they are not here yet. False (logged once) if the
-    // file cannot be decoded after all; the texture then draws nothing.
+    // file cannot be decoded after all, or decodes to another size than its
+    // header said; the texture is then broken and draws nothing. A texture
+    // made from an image cannot decode again once its pixels were freed.
     bool ensurePixels();
     bool hasPixels() const { return !_pixels.empty(); }
     bool isBroken() const { return _broken; }
     const std::vector<std::uint8_t>& getPixels() const { return _pixels; }  // premultiplied RGBA8
     void freePixels();
 
-    // Fill-rate facts, known once pixels were decoded.
+    // Fill-rate facts, exact once pixels were decoded. Before that they come
+    // from the header: opaque only without an alpha channel or tRNS, and the
+    // visible rectangle is the whole picture.
     bool isOpaque() const { return _opaque; }
     const PixelRect& getVisibleRect() const { return _visible; }
 
@@ -48,9 +56,10 @@ public:
 
 private:
     Texture2D() = default;
-    void adoptImage(Image& image);
+    void adoptImage(Image& image);  // premultiplies and takes the pixels
 
     std::string _path;
+    bool _fromFile = false;
     std::uint32_t _width = 0, _height = 0;
     std::vector<std::uint8_t> _pixels;
     bool _opaque = false;

@@ -19,12 +19,18 @@ public:
     explicit TextureCache(FileUtils& files) : _files(files) {}
 
     // Name as the game gives it (searched in the data paths) or a full path.
+    // The cache owns the returned texture; retain it to keep it past
+    // removeAllTextures(). Null for a missing or broken picture, logged once
+    // per name ("missing picture: ..." / "broken picture: ...").
     Texture2D* addImage(const std::string& fileName);
-    Texture2D* getTextureForKey(const std::string& fullPath) const;
+    // A full path, or a name as addImage takes it; null when not cached (or broken).
+    Texture2D* getTextureForKey(const std::string& key) const;
+    // Forgets every entry (broken ones too, so those are read again).
     void removeAllTextures();
     std::size_t size() const { return _textures.size(); }
 
-    // With a drawing renderer, pixels are decoded when a texture is added.
+    // With a drawing renderer, pixels are decoded when a texture is first
+    // added (a picture that then fails to decode counts as broken).
     void setDecodeOnLoad(bool decode) { _decodeOnLoad = decode; }
 
 private:

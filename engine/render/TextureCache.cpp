@@ -1,0 +1,49 @@
+// TextureCache: resolves names through FileUtils and keeps one texture per
+// full path. Broken textures stay cached (as null results) so a bad file is
+// read and reported once, until removeAllTextures().
+#include "engine/render/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+namespace engine {
+
+Texture2D* TextureCache::addImage(const std::string& fileName) {
+    const std::string fullPath = _files.fullPathForFilename(fileName);
+    if (fullPath.empty()) {
+        if (_reported.insert(fileName).second) log("missing picture: \"%s\"", fileName.c_str());
+        return nullptr;
+    }
+    if (auto it = _textures.find(fullPath); it != _textures.end()) {
+        return it->second->isBroken() ? nullptr : it->second.get();
+    }
+    std::string error;
+    Texture2D* texture = Texture2D::createFromFile(fullPath, &error);
+    if (!texture) {
+        if (_reported.insert(fileName).second)
+            log("broken picture: \"%s\" (%s: %s)", fileName.c_str(), fullPath.c_str(), error.c_str());
+        return nullptr;
+    }
+    _textures.emplace(fullPath, texture);
+    // A texture that fails to decode logs the reason itself, once.
+    if (_decodeOnLoad && !texture->ensurePixels()) {
+        _reported.insert(fileName);
+        return nullptr;
+    }
+    return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    auto it = _textures.find(key);
+    if (it == _textures.end()) {
+        const std::string fullPath = _files.fullPathForFilename(key);
+        if (fullPath.empty()) return nullptr;
+        it = _textures.find(fullPath);
+        if (it == _textures.end()) return nullptr;
+    }
+    return it->second->isBroken() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeAllTextures() { _textures.clear(); }
+
+}  // namespace engine
