@@ -1,11 +1,13 @@
 // Actions: timed changes of a node, stepped by the ActionManager once a frame.
 // An action takes its first step in the first manager update after runAction,
 // adding that frame's delta, so a 1 s action started before update k is done
-// after update k + 59 at 60 frames a second. Elapsed time is kept in double and
+// after update k + 59 at 60 frames a second. Starting values (position, scale,
+// opacity...) are read at that first step. Elapsed time is kept in double and
 // compared with a tolerance of 1e-6 s, so sums of frame deltas meet durations
 // exactly. Finished actions are removed at the end of their step.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -49,6 +51,15 @@ public:
     void setDuration(float d) { _duration = d; }
 
 protected:
+    // Brings the action to `time` seconds after its start. Composites work in
+    // this double time so the boundaries of their children stay exact; the
+    // others map it to update(progress), with update(1) from duration − 1e-6 on.
+    virtual void updateTime(double time);
+    friend class Sequence;
+    friend class Spawn;
+    friend class Repeat;
+    friend class RepeatForever;
+
     float _duration = 0;
 };
 
@@ -87,6 +98,9 @@ public:
     void stop() override;
     void update(float t) override;
 
+protected:
+    void updateTime(double time) override;
+
 private:
     std::vector<FiniteTimeAction*> _actions;  // retained
     std::vector<double> _ends;                // cumulative end time of each action
@@ -104,6 +118,9 @@ public:
     void stop() override;
     void update(float t) override;
 
+protected:
+    void updateTime(double time) override;
+
 private:
     std::vector<FiniteTimeAction*> _actions;  // retained
     std::vector<bool> _finished;
@@ -116,6 +133,9 @@ public:
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
+
+protected:
+    void updateTime(double time) override;
 
 private:
     FiniteTimeAction* _inner = nullptr;  // retained
@@ -136,6 +156,7 @@ public:
 
 private:
     ActionInterval* _inner = nullptr;  // retained
+    double _time = 0;                   // into the current cycle
 };
 
 // --- easing --------------------------------------------------------------
@@ -168,7 +189,9 @@ public:
 
 // --- interval actions ----------------------------------------------------
 // Moves and jumps are relative to where the node was when they started and
-// stack: two running at once add their offsets.
+// stack: each step applies the change since the last one to wherever the node
+// is now, so two running at once add their offsets. At t = 1 a node nobody
+// else moved sits exactly on the end point.
 
 class MoveBy : public ActionInterval {
 public:
@@ -177,7 +200,8 @@ public:
     void update(float t) override;
 
 protected:
-    Vec2 _delta, _start, _previous;
+    Vec2 _delta, _start, _end, _previous;
+    Vec2 _offset;  // moved by others since the start
 };
 
 class MoveTo final : public MoveBy {
@@ -186,7 +210,7 @@ public:
     void startWithTarget(Node* target) override;
 
 private:
-    Vec2 _end;
+    Vec2 _to;
 };
 
 class JumpBy : public ActionInterval {
@@ -196,7 +220,8 @@ public:
     void update(float t) override;
 
 protected:
-    Vec2 _delta, _start, _previous;
+    Vec2 _delta, _start, _end, _previous;
+    Vec2 _offset;  // moved by others since the start
     float _height = 0;
     int _jumps = 1;
 };
@@ -207,7 +232,7 @@ public:
     void startWithTarget(Node* target) override;
 
 private:
-    Vec2 _end;
+    Vec2 _to;
 };
 
 class ScaleTo : public ActionInterval {
@@ -231,7 +256,8 @@ private:
     float _byX = 1, _byY = 1;
 };
 
-// To the angle by the shortest way (the difference is brought into −180..180).
+// To the angle by the shortest way (the difference is brought into −180..180);
+// ends on exactly the angle asked for.
 class RotateTo final : public ActionInterval {
 public:
     static RotateTo* create(float duration, float degrees);

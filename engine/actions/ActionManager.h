@@ -37,13 +37,25 @@ public:
     void update(float dt);
 
 private:
+    struct Slot {
+        RefPtr<Action> action;
+        bool started = false;  // startWithTarget runs at the first step
+        bool removed = false;  // finished or stopped; dropped once no update runs
+        bool fresh = false;    // added during the update in progress: waits for the next
+    };
     struct Entry {
         RefPtr<Node> target;
-        std::vector<RefPtr<Action>> actions;
+        std::vector<Slot> actions;
         bool paused = false;
     };
     Entry* find(const Node* target);
     const Entry* find(const Node* target) const;
+    // Marks the matching actions of `target` (all targets when null) removed
+    // and stops those that started; erases them unless an update runs.
+    template <class Match>
+    void removeWhere(const Node* target, Match match, bool firstOnly);
+    // Erases removed actions and empty entries, releasing them last.
+    void compact();
 
     std::vector<Entry> _entries;
     bool _updating = false;

@@ -107,15 +107,15 @@ TEST_F(Properties, JumpInASequenceEndsExactlyOnTheEndPoint) {
 }
 
 TEST_F(Properties, ToActionsEndExactlyOnTheirTarget) {
-    // 0.1 + (0.3 − 0.1) is not 0.3 in float; the end must be the value asked for.
-    Node* node = addNode(Vec2(0.1f, 1e-3f));
+    // In float, 100.3 + (0.7 − 100.3) is not 0.7: the end must be the value asked for.
+    Node* node = addNode(Vec2(100.3f, 123.456f));
     // Delays after each: the overshoot of a frame already moves the next child.
-    node->runAction(Sequence::create(MoveTo::create(0.5f, Vec2(0.3f, 7.77f)), DelayTime::create(0.5f),
-                                     JumpTo::create(0.5f, Vec2(0.7f, 0.3f), 9, 1), DelayTime::create(0.5f)));
+    node->runAction(Sequence::create(MoveTo::create(0.5f, Vec2(0.7f, 0.001f)), DelayTime::create(0.5f),
+                                     JumpTo::create(0.5f, Vec2(0.001f, 0.7f), 9, 1), DelayTime::create(0.5f)));
     frames(30);
-    EXPECT_EQ(node->getPosition(), Vec2(0.3f, 7.77f));
+    EXPECT_EQ(node->getPosition(), Vec2(0.7f, 0.001f));
     frames(60);
-    EXPECT_EQ(node->getPosition(), Vec2(0.7f, 0.3f));
+    EXPECT_EQ(node->getPosition(), Vec2(0.001f, 0.7f));
 }
 
 TEST_F(Properties, JumpHeightFollowsTheArcOfEachHop) {

@@ -15,6 +15,7 @@ struct FinishCase {
     const char* name;
     std::function<Action*()> make;
     int frames;  // the update in which it finishes, counting from the first after runAction
+    float dt = kFrame;
 };
 
 class FinishFrame : public ActionFixture, public ::testing::WithParamInterface<FinishCase> {};
@@ -23,9 +24,9 @@ class FinishFrame : public ActionFixture, public ::testing::WithParamInterface<F
 TEST_P(FinishFrame, IsDoneInExactlyTheExpectedUpdate) {
     Node* node = addNode();
     node->runAction(GetParam().make());
-    frames(GetParam().frames - 1);
+    frames(GetParam().frames - 1, GetParam().dt);
     EXPECT_EQ(node->getNumberOfRunningActions(), 1u) << "finished early";
-    frames(1);
+    frames(1, GetParam().dt);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0u) << "not finished";
 }
 
@@ -34,6 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FinishCase{"MoveTo1s", [] { return MoveTo::create(1, Vec2(100, 50)); }, 60},
         FinishCase{"Delay11s", [] { return DelayTime::create(11); }, 660},
+        // A float sum of the deltas would fall short by 7e-4 s here.
+        FinishCase{"Delay60s", [] { return DelayTime::create(60); }, 3600},
+        // 50 × 0.02f is 2e-8 short of 1: met within the tolerance.
+        FinishCase{"MoveTo1sAt50Hz", [] { return MoveTo::create(1, Vec2(100, 50)); }, 50, 0.02f},
         FinishCase{"ZeroDurationMove", [] { return MoveBy::create(0, Vec2(5, 5)); }, 1},
         FinishCase{"Instant", [] { return Show::create(); }, 1},
         FinishCase{"EmptySequence", [] { return Sequence::createWithVector({}); }, 1},
