@@ -22,6 +22,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 
 namespace fs = std::filesystem;
@@ -86,6 +87,11 @@ Json NodeDump(const engine::Node& node) {
     j["world"] = vec(node.convertToWorldSpace(anchorInPoints));
     const engine::Rect box = node.getBoundingBox();
     j["box"] = Json::array({num(box.origin.x), num(box.origin.y), num(box.size.width), num(box.size.height)});
+    if (auto* p = dynamic_cast<const engine::ParticleSystem*>(&node)) {
+        j["file"] = p->getFileName();
+        j["active"] = p->isActive();
+        j["particles"] = p->getParticleCount();
+    }
     Json children = Json::array();
     for (const engine::Node* child : node.getChildren()) children.push_back(NodeDump(*child));
     j["children"] = std::move(children);

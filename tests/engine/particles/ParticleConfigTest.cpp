@@ -125,7 +125,9 @@ TEST(ParticleConfigLoad, BadValuesAreClampedOrDefaultedAndTheFileStillLoads) {
         ParticleConfig c;
         ASSERT_TRUE(load(plist(k.pairs), c));
         EXPECT_TRUE(k.check(c));
-        if (k.logged) EXPECT_TRUE(logs.contains(k.logged));
+        if (k.logged) {
+            EXPECT_TRUE(logs.contains(k.logged));
+        }
     }
 }
 
@@ -140,6 +142,9 @@ TEST(ParticleConfigLoad, StructurallyBrokenOrHostileFilesAreRefused) {
     for (int i = 0; i < 10; ++i) deep += "<array>";
     for (int i = 0; i < 10; ++i) deep += "</array>";
     deep += "</dict></plist>";
+    std::string many = "<plist><dict>";
+    for (int i = 0; i < 6000; ++i) many += "<key>k</key><true/>";
+    many += "</dict></plist>";
     std::string huge = plist(pair("configName", "<string>" + std::string(5u << 20, 'x') + "</string>"));
     struct Case {
         const char* what;
@@ -156,6 +161,7 @@ TEST(ParticleConfigLoad, StructurallyBrokenOrHostileFilesAreRefused) {
         {"no dict", "<plist><array/></plist>", "exactly one <dict>"},
         {"two dicts", "<plist><dict/><dict/></plist>", "exactly one <dict>"},
         {"too deep", deep, "nested"},
+        {"too many elements", many, "elements"},
         {"not UTF-8", plist(pair("configName", "<string>\xC3\x28</string>")), "UTF-8"},
         {"over 4 MiB", huge, "over the limit"},
     };
@@ -253,6 +259,11 @@ TEST(ParticleConfigTexture, GzipBombStopsAtTheInflateCap) {
     EXPECT_FALSE(engine::inflateBounded(bomb, out, engine::ParticleLimits::kMaxInflatedBytes, &error));
     EXPECT_NE(error.find("passes"), std::string::npos) << error;
     EXPECT_TRUE(out.empty());
+    // Cut in half, the stream still holds ~16 MiB: only an inflater that stops
+    // at the cap reports the cap rather than the cut.
+    const std::vector<std::uint8_t> cut(bomb.begin(), bomb.begin() + bomb.size() / 2);
+    EXPECT_FALSE(engine::inflateBounded(cut, out, engine::ParticleLimits::kMaxInflatedBytes, &error));
+    EXPECT_NE(error.find("passes"), std::string::npos) << error;
 
     // The same stream inflates when the cap allows it: the refusal is the cap, not the data.
     EXPECT_TRUE(engine::inflateBounded(bomb, out, 33u << 20));

@@ -120,4 +120,122 @@ inline std::vector<std::uint8_t> pngWithHeaderOnly(std::uint32_t w, std::uint32_
     return png;
 }
 
+// A short burst of star sparks as an editor exports it: 54 keys in sorted
+// order, y up, and a 16 x 16 PNG embedded as gzip + base64.
+inline const char* const kSparksPlist = R"PLIST(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0">
+<dict>
+	<key>angle</key>
+	<real>90</real>
+	<key>angleVariance</key>
+	<real>180</real>
+	<key>blendFuncDestination</key>
+	<integer>1</integer>
+	<key>blendFuncSource</key>
+	<integer>770</integer>
+	<key>duration</key>
+	<real>0.1</real>
+	<key>emitterType</key>
+	<real>0</real>
+	<key>finishColorAlpha</key>
+	<real>0</real>
+	<key>finishColorBlue</key>
+	<real>0.05</real>
+	<key>finishColorGreen</key>
+	<real>0.35</real>
+	<key>finishColorRed</key>
+	<real>1</real>
+	<key>finishColorVarianceAlpha</key>
+	<real>0</real>
+	<key>finishColorVarianceBlue</key>
+	<real>0.05</real>
+	<key>finishColorVarianceGreen</key>
+	<real>0.1</real>
+	<key>finishColorVarianceRed</key>
+	<real>0</real>
+	<key>finishParticleSize</key>
+	<real>4</real>
+	<key>finishParticleSizeVariance</key>
+	<real>2</real>
+	<key>gravityx</key>
+	<real>0</real>
+	<key>gravityy</key>
+	<real>-400</real>
+	<key>maxParticles</key>
+	<integer>200</integer>
+	<key>maxRadius</key>
+	<real>0</real>
+	<key>maxRadiusVariance</key>
+	<real>0</real>
+	<key>minRadius</key>
+	<real>0</real>
+	<key>minRadiusVariance</key>
+	<real>0</real>
+	<key>particleLifespan</key>
+	<real>0.5</real>
+	<key>particleLifespanVariance</key>
+	<real>0.2</real>
+	<key>radialAccelVariance</key>
+	<real>0</real>
+	<key>radialAcceleration</key>
+	<real>0</real>
+	<key>rotatePerSecond</key>
+	<real>0</real>
+	<key>rotatePerSecondVariance</key>
+	<real>0</real>
+	<key>rotationEnd</key>
+	<real>270</real>
+	<key>rotationEndVariance</key>
+	<real>90</real>
+	<key>rotationStart</key>
+	<real>0</real>
+	<key>rotationStartVariance</key>
+	<real>45</real>
+	<key>sourcePositionVariancex</key>
+	<real>2</real>
+	<key>sourcePositionVariancey</key>
+	<real>2</real>
+	<key>sourcePositionx</key>
+	<real>384</real>
+	<key>sourcePositiony</key>
+	<real>512</real>
+	<key>speed</key>
+	<real>240</real>
+	<key>speedVariance</key>
+	<real>80</real>
+	<key>startColorAlpha</key>
+	<real>1</real>
+	<key>startColorBlue</key>
+	<real>0.5</real>
+	<key>startColorGreen</key>
+	<real>0.9</real>
+	<key>startColorRed</key>
+	<real>1</real>
+	<key>startColorVarianceAlpha</key>
+	<real>0</real>
+	<key>startColorVarianceBlue</key>
+	<real>0.2</real>
+	<key>startColorVarianceGreen</key>
+	<real>0.1</real>
+	<key>startColorVarianceRed</key>
+	<real>0</real>
+	<key>startParticleSize</key>
+	<real>20</real>
+	<key>startParticleSizeVariance</key>
+	<real>6</real>
+	<key>tangentialAccelVariance</key>
+	<real>60</real>
+	<key>tangentialAcceleration</key>
+	<real>0</real>
+	<key>textureFileName</key>
+	<string>star_spark.png</string>
+	<key>textureImageData</key>
+	<string>H4sIAAAAAAAC/+sM8HPn5ZLiYmBg4PX0cAkC0gIgzMEGJOU//08EUnM9XRxDKm6tnbyXt0FBwuVj+6G+iEvBwTsboi16uC1aD+/oTn4w08ZLSMig8uzTdy38BpqqwQe6RHNOhnPxH+rklYkqPaixx+LA4lBxH6UOYSYgV2fRDsVFotxs0ywSY47oyd24mGaTPM9z3rbk+Y37/zZ67ylY6Gozr8dU5vKxDX7T/gicud9d9tjyxJpYrlnbL9gc0Tt+46+SafzTZ8dD/s6xP5ejqnf7Y38L0KEMnq5+LuucEpoAswP1VtYAAAA=</string>
+	<key>yCoordFlipped</key>
+	<integer>1</integer>
+</dict>
+</plist>
+)PLIST";
+
 }  // namespace particle_test
