@@ -4,6 +4,7 @@
 
 #include "AppDelegate.h"
 #include "GameState.h"
+#include "HomeScreen.h"
 #include "engine/core/Director.h"
 
 engine::Scene* SplashScreen::createScene() {
@@ -37,5 +38,5 @@ bool SplashScreen::init() {
 
 void SplashScreen::RedirectHome() {
     TraceLine(8);
-    // The home screen follows here once it exists; until then the splash stays.
+    engine::Director::getInstance()->replaceScene(HomeScreen::createScene());
 }

@@ -9,18 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/render/Renderer.h"
+
 namespace engine {
 
-class AudioBackend;
-class AudioEngine;
-class DeviceBackend;
-class Device;
 class Director;
-class FileUtils;
 class GLView;
-class HostBackend;
-class HostBridge;
-class Renderer;
 class UserDefault;
 
 struct PlatformConfig {

@@ -58,10 +58,15 @@ TEST_F(Startup, SplashTimeStandsStillInTheBackground) {
     s.background();
     s.wait(5);
     s.foreground();
+    auto redirected = [&] {
+        for (const auto& l : s.logLines())
+            if (l == "velmora_8") return true;
+        return false;
+    };
     s.frames(119);
-    for (const auto& l : s.logLines()) EXPECT_NE(l, "velmora_8");
+    EXPECT_FALSE(redirected());
     s.frames(1);
-    EXPECT_EQ(s.logLines().back(), "velmora_8");
+    EXPECT_TRUE(redirected());
 }
 
 TEST_F(Startup, ForegroundRestoresMusicVolumeOnlyWhenTheSwitchIsOn) {
