@@ -16,6 +16,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/GLView.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/UserDefault.h"
@@ -245,6 +246,12 @@ Json StateDump(GameSession& session) {
         d["transition"] = nullptr;
     }
     d["dispatcher_enabled"] = director.getEventDispatcher()->isDelivering();
+    // Additions to the documented dump: the engine's window size (the design
+    // size once set) and the frame size in pixels.
+    const engine::Size win = director.getWinSize();
+    d["window_size"] = Json::array({num(win.width), num(win.height)});
+    if (auto* view = director.getOpenGLView())
+        d["frame_size"] = Json::array({num(view->getFrameSize().width), num(view->getFrameSize().height)});
     d["state"] = SharedStateDump();
     Json settings = Json::object();
     for (const auto& [k, v] : platform.settings().values()) settings[k] = v;

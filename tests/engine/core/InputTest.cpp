@@ -105,6 +105,7 @@ TEST_F(Input, FadeTransitionBlocksInputUntilItEndsEvenIfTheNewScreenEnablesIt) {
 }
 
 TEST_F(Input, FadeTransitionTakesItsDurationInFramesAndKeepsBothScenesMeanwhile) {
+    engine::RefPtr<engine::Scene> old = scene;  // outlives its exit, for the last check
     auto* next = engine::Scene::create();
     director().replaceScene(engine::TransitionFade::create(1.0f, next));
     frames(1);  // the switch to the transition happens between frames
@@ -117,5 +118,5 @@ TEST_F(Input, FadeTransitionTakesItsDurationInFramesAndKeepsBothScenesMeanwhile)
     frames(2);
     EXPECT_EQ(director().getTransition(), nullptr);
     EXPECT_EQ(director().getRunningScene(), next);
-    EXPECT_FALSE(scene->isRunning());
+    EXPECT_FALSE(old->isRunning());
 }

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "support/GameFixture.h"
+#include "ScriptRunner.h"
+
+namespace fs = std::filesystem;
+
+TEST(ScriptParsing, ReportsTheFileAndLineOfAMistake) {
+    struct Case { const char* text; const char* expected; };
+    const Case cases[] = {
+        {"wait 1\nfly 3\n", "s.play:2: unknown command 'fly'"},
+        {"# note\n\ntap 1\n", "s.play:3: tap takes 2 numbers"},
+        {"wait x\n", "s.play:1: 'x' is not a number"},
+        {"frames 1.5\n", "s.play:1: frames wants a whole number"},
+        {"date 2026-13-01\n", "s.play:1: date wants YYYY-MM-DD"},
+        {"key escape\n", "s.play:1: key wants 'back' or a key code"},
+        {"shot a.jpg\n", "s.play:1: shot wants a .png file"},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string error;
+        EXPECT_FALSE(ParseScript("s.play", c.text, s, error)) << c.text;
+        EXPECT_EQ(error, c.expected);
+    }
+    Script ok;
+    std::string error;
+    EXPECT_TRUE(ParseScript("s.play", "wait 1 # one second\ndrag 1 2 3 4 0.5\nkey back\nkey 35\ndump a.json\n", ok,
+                            error))
+        << error;
+    EXPECT_EQ(ok.commands.size(), 5u);
+}
+
+class Runner : public GameFixture {};
+
+TEST_F(Runner, WaitThenDumpShowsTheSplashAndTheLaunchMetrics) {
+    struct Case { int w, h; int inset; float winW, winH; };
+    for (Case c : {Case{768, 1024, 44, 768, 1024}, Case{1920, 1080, 0, 1024, 768}, Case{1000, 1000, 44, 768, 1024}}) {
+        SessionOptions o;
+        o.frameWidth = c.w;
+        o.frameHeight = c.h;
+        auto& s = start(o);
+        Script script;
+        std::string error;
+        ASSERT_TRUE(ParseScript("t.play", "wait 1\ndump d.json\n", script, error));
+        const fs::path out = fs::path(dataDir) / "out";
+        ASSERT_EQ(RunScript(script, s, out.string()).status, RunResult::Status::FINISHED);
+        std::ifstream in(out / "d.json");
+        const Json d = Json::parse(in);
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        EXPECT_EQ(d["scene"], "SplashScreen");
+        EXPECT_EQ(d["frame"], 60);
+        EXPECT_EQ(d["time"], 1.0);
+        EXPECT_EQ(d["state"]["QVX_I5_Height"], c.inset);
+        EXPECT_EQ(d["state"]["Btn_Scale_X"], 1.05);
+        EXPECT_EQ(d["state"]["QVX_isIphone5"], true);
+        EXPECT_EQ(d["window_size"], Json::array({c.winW, c.winH}));
+        const Json& splash = d["tree"]["children"][0]["children"][0];
+        EXPECT_EQ(splash["name"], "splash_sprite");
+        EXPECT_EQ(splash["picture"], "Splash_Screen.png");
+        EXPECT_EQ(splash["pos"], Json::array({384, 512}));  // the design point, centred only in portrait
+        session.reset();
+    }
+}
+
+TEST_F(Runner, BackKeyOnHomeEndsTheGameAndSkipsTheRest) {
+    auto& s = start();
+    Script script;
+    std::string error;
+    ASSERT_TRUE(ParseScript("t.play", "wait 3.1\nkey back\nwait 1\nwait 5\n", script, error));
+    const RunResult r = RunScript(script, s, "");
+    EXPECT_EQ(r.status, RunResult::Status::GAME_ENDED);
+    EXPECT_EQ(r.endedAtLine, 3);
+}
+
+TEST_F(Runner, DragSendsOneMoveAFrameAndEndsAtTheEndPoint) {
+    auto& s = start();
+    const auto before = director().getTotalFrames();
+    s.drag(100, 100, 200, 100, 0.5);
+    // down + one frame, 30 moves each with a frame, one more frame; up is queued.
+    EXPECT_EQ(director().getTotalFrames() - before, 32u);
+}
