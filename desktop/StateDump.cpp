@@ -24,6 +24,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
 #include "engine/scene/Sprite.h"
 
 namespace fs = std::filesystem;
@@ -88,6 +91,17 @@ Json NodeDump(const engine::Node& node) {
     j["world"] = vec(node.convertToWorldSpace(anchorInPoints));
     const engine::Rect box = node.getBoundingBox();
     j["box"] = Json::array({num(box.origin.x), num(box.origin.y), num(box.size.width), num(box.size.height)});
+    if (auto* sl = dynamic_cast<const engine::Slider*>(&node)) {
+        j["value"] = num(sl->getValue());
+        j["min"] = num(sl->getMinimumValue());
+        j["max"] = num(sl->getMaximumValue());
+    }
+    if (auto* pt = dynamic_cast<const engine::ProgressTimer*>(&node)) j["percentage"] = num(pt->getPercentage());
+    if (auto* sv = dynamic_cast<const engine::ScrollView*>(&node)) {
+        const engine::Size in = sv->getInnerContainerSize();
+        j["inner"] = {{"pos", vec(sv->getInnerContainerPosition())},
+                      {"size", Json::array({num(in.width), num(in.height)})}};
+    }
     if (auto* p = dynamic_cast<const engine::ParticleSystem*>(&node)) {
         j["file"] = p->getFileName();
         j["active"] = p->isActive();
