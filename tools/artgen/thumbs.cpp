@@ -1,0 +1,86 @@
+#include "thumbs.h"
+
+#include <algorithm>
+
+#include "registry.h"
+
+namespace artgen {
+
+void frameCard(cairo_t* cr, int w, int h, Rgb tint) {
+    cairo_save(cr);
+    double r = w * 0.16;
+    roundRect(cr, 3, 3, w - 6, h - 6, r);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    addStop(p, 0, lighten(tint, 0.5));
+    addStop(p, 1, tint);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, w, h);
+    addStop(g, 0, hex(0xFFE8A0));
+    addStop(g, 0.5, hex(0xE0A030));
+    addStop(g, 1, hex(0xB87818));
+    cairo_set_source(cr, g);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(g);
+    roundRect(cr, 8, 8, w - 16, h - 16, r * 0.7);
+    cairo_set_source_rgba(cr, 0.9, 0.5, 0.65, 0.35);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+void noneThumb(cairo_t* cr, int w, int h, bool onCard) {
+    double m = onCard ? 14 : 8;
+    double r = std::min(w - 2 * m, (h - 2 * m) / 1.25) * 0.42;
+    cairo_save(cr);
+    cairo_translate(cr, w / 2.0, h / 2.0 - r * 0.25);
+    cairo_scale(cr, 1, 1.25);
+    noneSign(cr, 0, 0, r);
+    cairo_restore(cr);
+    text(cr, "NONE", w / 2.0, h / 2.0 + r * 1.05 + 6, r * 0.48, hex(0xD93A4A), {1, 1, 1}, 3);
+}
+
+void thumbContent(cairo_t* cr, int w, int h, const std::function<void(cairo_t*)>& fn, const Box* src, bool onCard) {
+    double m = onCard ? 12 : 5;
+    cairo_save(cr);
+    cairo_rectangle(cr, m, m, w - 2 * m, h - 2 * m);
+    cairo_clip(cr);
+    drawFitted(cr, fn, m, m, w - 2 * m, h - 2 * m, 1.25, src);
+    cairo_restore(cr);
+}
+
+// ---- category buttons: a card with the item drawn and its name
+void categoryCard(cairo_t* cr, int w, int h, const std::string& word, const std::function<void(cairo_t*)>& item,
+                  const Box* src) {
+    cairo_save(cr);
+    cairo_scale(cr, 1, kStretch);
+    {
+        double sh = h / kStretch;
+        roundRect(cr, 4, 4, w - 8, sh - 8, 20);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, sh);
+        addStop(p, 0, hex(0xFFF6F9));
+        addStop(p, 1, hex(0xF7C6D4));
+        cairo_set_source(cr, p);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(p);
+        cairo_set_line_width(cr, 4);
+        setRgb(cr, hex(0xF2B632));
+        cairo_stroke(cr);
+        roundRect(cr, 14, sh - 34, w - 28, 26, 13);
+        setRgb(cr, hex(0xB0205E));
+        cairo_fill(cr);
+        double size = std::min(18.0, 18 * (w - 44) / std::max(1.0, textWidth(cr, word, 18)));
+        text(cr, word, w / 2.0, sh - 21, size, hex(0xFFF4E6), hex(0xB0205E), 0);
+    }
+    cairo_restore(cr);
+    double sh = h / kStretch;
+    cairo_save(cr);
+    roundRect(cr, 8, 8 * kStretch, w - 16, (sh - 44) * kStretch, 16);
+    cairo_clip(cr);
+    drawFitted(cr, item, 14, 10 * kStretch, w - 28, (sh - 50) * kStretch, kStretch, src);
+    cairo_restore(cr);
+}
+
+}  // namespace artgen

@@ -1,0 +1,26 @@
+// Thumbnail helpers shared by both studios' item lists.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "gfx.h"
+
+namespace artgen {
+
+// Make-up list: a frame picture with the thumbnail drawn over it.
+constexpr int kFrameW = 118, kFrameH = 126;
+constexpr int kThumbW = 100, kThumbH = 106;
+
+// Rounded cream card with a gold rim (the list frame, or a thumbnail's own card).
+void frameCard(cairo_t* cr, int w, int h, Rgb tint = hex(0xFFF1F4));
+// The empty choice: a ring with a slash and the word NONE.
+void noneThumb(cairo_t* cr, int w, int h, bool onCard);
+// Draws fn (face space) fitted into the thumbnail with a margin; src null = ink box.
+void thumbContent(cairo_t* cr, int w, int h, const std::function<void(cairo_t*)>& fn, const Box* src, bool onCard);
+
+// Category button: a card with the item drawn (face space) and its name.
+void categoryCard(cairo_t* cr, int w, int h, const std::string& word, const std::function<void(cairo_t*)>& item,
+                  const Box* src);
+
+}  // namespace artgen
