@@ -1,0 +1,145 @@
+#include "engine/platform/sdl/SdlGLContext.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/render/gl/GLRenderer.h"
+
+namespace engine {
+
+namespace {
+
+void setError(std::string* error, const std::string& text) {
+    if (error) *error = text;
+}
+
+void setAttributes(const GLContextAttrs& a, bool withDepthStencil) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, a.redBits);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, a.greenBits);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, a.blueBits);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, a.alphaBits);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, withDepthStencil ? a.depthBits : 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, withDepthStencil ? a.stencilBits : 0);
+}
+
+// Starts SDL's video; offscreen asks for the offscreen driver unless the
+// environment names one (SDL_VIDEODRIVER wins over the hint).
+bool initVideo(bool offscreen, std::string* error) {
+    const bool first = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (first && offscreen) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (first && offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (rc != 0) {
+        setError(error, std::string("SDL video cannot start: ") + SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::shared_ptr<SdlGLContext> SdlGLContext::create(const SdlContextOptions& options, std::string* error) {
+    std::shared_ptr<SdlGLContext> c(new SdlGLContext());
+    c->_offscreen = options.offscreen;
+    if (!initVideo(options.offscreen, error)) return nullptr;
+    c->_videoInit = true;
+
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (options.offscreen) {
+        flags |= SDL_WINDOW_HIDDEN;
+    } else {
+        if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+        if (options.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    }
+    const int w = std::max(1, options.width), h = std::max(1, options.height);
+    const GLContextAttrs attrs = Application::getGLContextAttrs();
+    // Depth and stencil as asked first; a driver without them still draws 2D.
+    for (bool depthStencil : {true, false}) {
+        setAttributes(attrs, depthStencil);
+        c->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                      flags);
+        if (!c->_window) continue;
+        c->_context = SDL_GL_CreateContext(c->_window);
+        if (c->_context) break;
+        SDL_DestroyWindow(c->_window);
+        c->_window = nullptr;
+    }
+    if (!c->_context) {
+        setError(error, std::string("no OpenGL ES 2 context: ") + SDL_GetError());
+        return nullptr;
+    }
+    if (!options.offscreen && options.vsync) SDL_GL_SetSwapInterval(1);
+    if (options.offscreen) SDL_GL_SetSwapInterval(0);
+    return c;
+}
+
+SdlGLContext::~SdlGLContext() {
+    if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    if (_window) SDL_DestroyWindow(_window);
+    if (_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlGLContext::makeCurrent() {
+    if (SDL_GL_GetCurrentContext() == _context && SDL_GL_GetCurrentWindow() == _window) return true;
+    return SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context)) == 0;
+}
+
+Size SdlGLContext::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(_window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Size SdlGLContext::windowSize() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_window, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void SdlGLContext::swapBuffers() {
+    if (!_offscreen) SDL_GL_SwapWindow(_window);
+}
+
+void SdlGLContext::defaultWindowSize(int& width, int& height) {
+    width = 768;
+    height = 1024;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.h <= 0) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) bounds = {0, 0, mode.w, mode.h};
+    }
+    if (bounds.w > 0 && bounds.h > 0) {
+        // Multiples of 3 x 4 keep the ratio exact.
+        const int unitsHigh = static_cast<int>(bounds.h * 0.9) / 4;
+        const int unitsWide = static_cast<int>(bounds.w * 0.9) / 3;
+        const int units = std::max(1, std::min(unitsHigh, unitsWide));
+        width = units * 3;
+        height = units * 4;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<Renderer> createOffscreenGLRenderer(int width, int height, std::string* error) {
+    SdlContextOptions options;
+    options.offscreen = true;
+    options.width = width;
+    options.height = height;
+    auto context = SdlGLContext::create(options, error);
+    if (!context) return nullptr;
+    const Size drawable = context->drawableSize();
+    if (static_cast<int>(drawable.width) != width || static_cast<int>(drawable.height) != height)
+        log("GL: offscreen surface is %d x %d, not %d x %d", static_cast<int>(drawable.width),
+            static_cast<int>(drawable.height), width, height);
+    return createGLRenderer(std::move(context), error);
+}
+
+}  // namespace engine

@@ -1,0 +1,138 @@
+#include "engine/platform/sdl/SdlGLView.h"
+
+#include <SDL.h>
+
+#include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Application.h"
+
+namespace engine {
+
+namespace {
+EventDispatcher* dispatcher() {
+    Director* d = Director::getInstance();
+    return d ? d->getEventDispatcher() : nullptr;
+}
+}  // namespace
+
+SdlGLView* SdlGLView::create(const std::string& name, std::shared_ptr<SdlGLContext> context) {
+    if (!context) return nullptr;
+    auto* view = new SdlGLView(name);
+    view->_context = std::move(context);
+    view->updateFrameSize();
+    view->autorelease();
+    return view;
+}
+
+void SdlGLView::updateFrameSize() {
+    const Size drawable = _context->drawableSize();
+    if (drawable.width > 0 && drawable.height > 0 && !(drawable == _frameSize))
+        setFrameSize(drawable.width, drawable.height);
+}
+
+Vec2 SdlGLView::toViewPixels(int x, int y) const {
+    // Mouse positions are in screen points; the frame is in drawable pixels.
+    const Size points = _context->windowSize();
+    const float sx = points.width > 0 ? _frameSize.width / points.width : 1.0f;
+    const float sy = points.height > 0 ? _frameSize.height / points.height : 1.0f;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+
+void SdlGLView::swapBuffers() { _context->swapBuffers(); }
+
+void SdlGLView::pollEvents() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handleEvent(event);
+}
+
+void SdlGLView::end() {
+    _closeRequested = true;
+    if (_context && _context->window() && !_context->isOffscreen()) SDL_HideWindow(_context->window());
+}
+
+void SdlGLView::handleEvent(const SDL_Event& event) {
+    EventDispatcher* input = dispatcher();
+    auto enterBackground = [this] {
+        if (_background) return;
+        _background = true;
+        if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+    };
+    auto enterForeground = [this] {
+        if (!_background) return;
+        _background = false;
+        if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+    };
+    switch (event.type) {
+        case SDL_QUIT:
+            _closeRequested = true;
+            if (Director* d = Director::getInstance()) d->end();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    _closeRequested = true;
+                    if (Director* d = Director::getInstance()) d->end();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED:
+                    updateFrameSize();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    if (!_closeRequested) enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    enterForeground();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT && !_mouseDown && input) {
+                _mouseDown = true;
+                input->queueTouch(EventTouch::Phase::BEGAN, 0, toViewPixels(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (_mouseDown && input)
+                input->queueTouch(EventTouch::Phase::MOVED, 0, toViewPixels(event.motion.x, event.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && _mouseDown) {
+                _mouseDown = false;
+                if (input)
+                    input->queueTouch(EventTouch::Phase::ENDED, 0, toViewPixels(event.button.x, event.button.y));
+            }
+            break;
+        case SDL_KEYUP:
+            if (!input) break;
+            switch (event.key.keysym.sym) {
+                case SDLK_ESCAPE:
+                case SDLK_AC_BACK:
+                    input->queueKey(KeyCode::BACK, false);
+                    break;
+                case SDLK_RETURN:
+                    input->queueKey(KeyCode::ENTER, false);
+                    break;
+                case SDLK_SPACE:
+                    input->queueKey(KeyCode::SPACE, false);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace engine

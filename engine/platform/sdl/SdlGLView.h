@@ -1,0 +1,46 @@
+// SdlGLView: the GLView of an SDL context. Its frame size is the drawable in
+// pixels and follows window resizes. pollEvents turns SDL events into engine
+// input: the left mouse button is touch 0 (down, drag, up) in view pixels,
+// Escape and the Android back key are the back key (on release), closing the
+// window ends the director, minimise/restore are the application's
+// background/foreground. Events go to the current director's dispatcher.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/platform/GLView.h"
+#include "engine/platform/sdl/SdlGLContext.h"
+
+union SDL_Event;
+
+namespace engine {
+
+class SdlGLView final : public GLView {
+public:
+    // Autoreleased; null without a context.
+    static SdlGLView* create(const std::string& name, std::shared_ptr<SdlGLContext> context);
+
+    bool isOpenGLReady() const override { return true; }
+    void swapBuffers() override;
+    void pollEvents() override;
+    bool windowShouldClose() const override { return _closeRequested; }
+    void end() override;
+
+    // One SDL event (pollEvents hands every pending one here).
+    void handleEvent(const SDL_Event& event);
+    const std::shared_ptr<SdlGLContext>& context() const { return _context; }
+    bool isInBackground() const { return _background; }
+
+private:
+    using GLView::GLView;
+    void updateFrameSize();
+    Vec2 toViewPixels(int x, int y) const;
+
+    std::shared_ptr<SdlGLContext> _context;
+    bool _mouseDown = false;
+    bool _background = false;
+    bool _closeRequested = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,625 @@
+#include "engine/render/gl/GLRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <filesystem>
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/render/GLProgramState.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+static_assert(sizeof(Vertex) == 20 && offsetof(Vertex, color) == 8 && offsetof(Vertex, u) == 12,
+              "the vertex layout the attribute pointers describe");
+
+namespace {
+// Indices are 16-bit: 4 vertices a quad, so at most 16384 quads a draw call.
+constexpr std::size_t kMaxQuads = 16384;
+}  // namespace
+
+// What outlives the renderer: textures and targets reach it through a weak
+// pointer to hand back GL names, which the renderer deletes with its context
+// current (at the next frame or when it goes).
+struct GLRenderer::Shared {
+    std::unordered_map<const Texture2D*, GLuint> textures;
+    std::unordered_set<GLRenderTarget*> targets;
+    std::vector<GLuint> deadTextures, deadFramebuffers;
+};
+
+class GLRenderTarget final : public RenderTargetBackend {
+public:
+    GLRenderTarget(GLRenderer* owner, int width, int height)
+        : _owner(owner), _shared(owner->_shared), _width(std::max(0, width)), _height(std::max(0, height)) {}
+    ~GLRenderTarget() override {
+        if (auto shared = _shared.lock()) {
+            shared->targets.erase(this);
+            if (fbo) shared->deadFramebuffers.push_back(fbo);
+            if (texture) shared->deadTextures.push_back(texture);
+        }
+    }
+    int width() const override { return _width; }
+    int height() const override { return _height; }
+    bool readPixels(Image& out) override {
+        if (_width == 0 || _height == 0) {
+            out.clear();
+            return false;
+        }
+        if (!fbo || _shared.expired()) {
+            // Nothing could be drawn here: transparent, like the null renderer's targets.
+            return out.initWithRGBA(static_cast<std::uint32_t>(_width), static_cast<std::uint32_t>(_height),
+                                    std::vector<std::uint8_t>(std::size_t(_width) * _height * 4, 0));
+        }
+        _owner->flush();
+        return _owner->readFramebuffer(fbo, _width, _height, out);
+    }
+    // The renderer is going: its GL objects go with it.
+    void forget() { fbo = texture = 0; }
+
+    GLuint fbo = 0, texture = 0;
+
+private:
+    GLRenderer* _owner;
+    std::weak_ptr<GLRenderer::Shared> _shared;
+    int _width, _height;
+};
+
+// --- creation --------------------------------------------------------------------
+
+GLRenderer::GLRenderer(std::shared_ptr<GLContext> context)
+    : _context(std::move(context)), _shared(std::make_shared<Shared>()) {}
+
+std::unique_ptr<GLRenderer> GLRenderer::create(std::shared_ptr<GLContext> context, std::string* error) {
+    if (!context) {
+        if (error) *error = "no GL context";
+        return nullptr;
+    }
+    std::unique_ptr<GLRenderer> renderer(new GLRenderer(std::move(context)));
+    if (!renderer->initGL(error)) return nullptr;
+    return renderer;
+}
+
+std::unique_ptr<Renderer> createGLRenderer(std::shared_ptr<GLContext> context, std::string* error) {
+    return GLRenderer::create(std::move(context), error);
+}
+
+bool GLRenderer::initGL(std::string* error) {
+    if (!_context->makeCurrent()) {
+        if (error) *error = "the GL context cannot be made current";
+        return false;
+    }
+    _texturedProgram = GLProgram::createWithByteArrays(builtinPositionTextureColorVertexShader(),
+                                                       builtinPositionTextureColorFragmentShader());
+    _colorProgram = GLProgram::createWithByteArrays(builtinPositionTextureColorVertexShader(),
+                                                    builtinPositionColorFragmentShader());
+    if (!_linker.get(_texturedProgram.get()) || !_linker.get(_colorProgram.get())) {
+        if (error) *error = "the built-in shaders do not compile";
+        _linker.releaseAll();
+        return false;
+    }
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    GLint maxRenderbuffer = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRenderbuffer);
+    if (maxSize > 0) _maxTextureSize = maxRenderbuffer > 0 ? std::min(maxSize, maxRenderbuffer) : maxSize;
+
+    std::vector<GLushort> indices(kMaxQuads * 6);
+    for (std::size_t q = 0; q < kMaxQuads; ++q) {
+        const auto v = static_cast<GLushort>(q * 4);
+        // bl, br, tl and tl, br, tr
+        const GLushort quad[6] = {v, static_cast<GLushort>(v + 1), static_cast<GLushort>(v + 2),
+                                  static_cast<GLushort>(v + 2), static_cast<GLushort>(v + 1),
+                                  static_cast<GLushort>(v + 3)};
+        std::copy(quad, quad + 6, indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
+    }
+    glGenBuffers(1, &_vbo);
+    glGenBuffers(1, &_ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                 indices.data(), GL_STATIC_DRAW);
+    _vertices.reserve(1024);
+    const Size drawable = _context->drawableSize();
+    _base.width = static_cast<int>(drawable.width);
+    _base.height = static_cast<int>(drawable.height);
+    _usable = glGetError() == GL_NO_ERROR;
+    if (!_usable && error) *error = "the GL context refuses the renderer's buffers";
+    return _usable;
+}
+
+GLRenderer::~GLRenderer() {
+    if (!_context->makeCurrent()) return;  // nothing can be deleted without it
+    _vertices.clear();
+    releaseDeadObjects();
+    for (auto& [texture, handle] : _shared->textures) {
+        auto* t = const_cast<Texture2D*>(texture);
+        t->gpuHandle = 0;
+        t->releaseGpu = nullptr;
+        glDeleteTextures(1, &handle);
+    }
+    _shared->textures.clear();
+    for (GLRenderTarget* target : _shared->targets) {
+        if (target->fbo) glDeleteFramebuffers(1, &target->fbo);
+        if (target->texture) glDeleteTextures(1, &target->texture);
+        target->forget();
+    }
+    _shared->targets.clear();
+    _linker.releaseAll();
+    if (_vbo) glDeleteBuffers(1, &_vbo);
+    if (_ibo) glDeleteBuffers(1, &_ibo);
+    glFlush();
+}
+
+std::size_t GLRenderer::uploadedTextureCount() const { return _shared->textures.size(); }
+
+void GLRenderer::releaseDeadObjects() {
+    if (!_shared->deadTextures.empty()) {
+        for (GLuint t : _shared->deadTextures)
+            if (t == _boundTexture) _boundTexture = 0;
+        glDeleteTextures(static_cast<GLsizei>(_shared->deadTextures.size()), _shared->deadTextures.data());
+        _shared->deadTextures.clear();
+    }
+    if (!_shared->deadFramebuffers.empty()) {
+        glDeleteFramebuffers(static_cast<GLsizei>(_shared->deadFramebuffers.size()),
+                             _shared->deadFramebuffers.data());
+        _shared->deadFramebuffers.clear();
+    }
+}
+
+// --- frames ----------------------------------------------------------------------
+
+void GLRenderer::beginFrame(const Size& designSize, const Color4F& clear) {
+    _current = {};
+    _statTexture = 0;
+    _kind = BatchKind::NONE;
+    _vertices.clear();
+    if (!_usable) return;
+    if (!_context->makeCurrent()) {
+        log("GL: the context cannot be made current; drawing nothing from now on");
+        _usable = false;
+        return;
+    }
+    releaseDeadObjects();
+    if (!_targets.empty()) {
+        log("GL: %zu render target(s) left open before the frame; closed", _targets.size());
+        _targets.clear();
+    }
+    _base = Surface{};
+    if (_frameTarget) {
+        _base.fbo = _frameTarget->fbo;
+        _base.width = _frameTarget->width();
+        _base.height = _frameTarget->height();
+    } else {
+        const Size drawable = _context->drawableSize();
+        _base.width = static_cast<int>(drawable.width);
+        _base.height = static_cast<int>(drawable.height);
+    }
+    _base.worldWidth = designSize.width > 0 ? designSize.width : static_cast<float>(_base.width);
+    _base.worldHeight = designSize.height > 0 ? designSize.height : static_cast<float>(_base.height);
+
+    // Another user of the context may have changed any of this.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_DITHER);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    _boundProgram = _boundTexture = 0;
+    _blendOn = false;
+    glDisable(GL_BLEND);
+    _blendFunc = BlendFunc{0xffffffffu, 0xffffffffu};
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glEnableVertexAttribArray(kAttribLocationPosition);
+    glEnableVertexAttribArray(kAttribLocationColor);
+    glEnableVertexAttribArray(kAttribLocationTexCoord);
+
+    bindSurface(_base);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GLRenderer::endFrame() {
+    flush();
+    if (!_targets.empty()) {
+        log("GL: %zu render target(s) left open at the end of the frame; closed", _targets.size());
+        _targets.clear();
+        if (_usable) bindSurface(_base);
+    }
+    _last = _current;
+    if (_usable) {
+        static bool reported = false;
+        const GLenum e = glGetError();
+        if (e != GL_NO_ERROR && !reported) {
+            reported = true;
+            log("GL: error 0x%x during a frame", e);
+        }
+    }
+}
+
+// --- batching --------------------------------------------------------------------
+
+std::uint32_t GLRenderer::textureHandle(Texture2D* texture) {
+    auto& textures = _shared->textures;
+    if (auto it = textures.find(texture); it != textures.end()) return it->second;
+    if (texture->gpuHandle) {
+        // Uploaded by another renderer (another context): not ours to draw.
+        if (!_reportedForeign) log("GL: a texture of another renderer was drawn; skipped");
+        _reportedForeign = true;
+        return 0;
+    }
+    if (!texture->ensurePixels()) return 0;
+    const auto w = static_cast<GLsizei>(texture->getPixelsWide());
+    const auto h = static_cast<GLsizei>(texture->getPixelsHigh());
+    if (w <= 0 || h <= 0 || w > _maxTextureSize || h > _maxTextureSize) {
+        if (_reportedTextures.insert(texture->getPath()).second)
+            log("GL: picture too large for this GPU (%d x %d, at most %d): %s", w, h, _maxTextureSize,
+                texture->getPath().c_str());
+        return 0;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    _boundTexture = id;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture->getPixels().data());
+    if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
+        if (_reportedTextures.insert(texture->getPath()).second)
+            log("GL: texture upload failed (error 0x%x): %s", e, texture->getPath().c_str());
+        glDeleteTextures(1, &id);
+        _boundTexture = 0;
+        return 0;
+    }
+    texture->gpuHandle = id;
+    texture->releaseGpu = [weak = std::weak_ptr<Shared>(_shared), texture](std::uint32_t handle) {
+        if (auto shared = weak.lock()) {
+            shared->textures.erase(texture);
+            shared->deadTextures.push_back(handle);
+        }
+    };
+    textures.emplace(texture, id);
+    texture->freePixels();
+    return id;
+}
+
+void GLRenderer::setBatch(BatchKind kind, Texture2D* texture, std::uint32_t handle, GLProgramState* state,
+                          const BlendFunc& blend) {
+    if (_kind == kind && _batchHandle == handle && _batchState.get() == state && _batchBlend == blend) return;
+    flush();
+    _kind = kind;
+    _batchTexture = texture;
+    _batchHandle = handle;
+    _batchState = state;
+    _batchBlend = blend;
+}
+
+void GLRenderer::appendQuads(const Quad* quads, std::size_t count) {
+    while (count > 0) {
+        std::size_t room = kMaxQuads - _vertices.size() / 4;
+        if (room == 0) {
+            flush();
+            room = kMaxQuads;
+        }
+        const std::size_t n = std::min(room, count);
+        const auto* first = reinterpret_cast<const Vertex*>(quads);
+        static_assert(sizeof(Quad) == 4 * sizeof(Vertex));
+        _vertices.insert(_vertices.end(), first, first + n * 4);
+        quads += n;
+        count -= n;
+    }
+}
+
+void GLRenderer::submitQuads(Texture2D* texture, GLProgramState* program, const BlendFunc& blend,
+                             const Quad* quads, std::size_t count) {
+    if (!_usable || !texture || !quads || count == 0 || currentSurface().discard) return;
+    const std::uint32_t handle = textureHandle(texture);
+    if (!handle) return;
+    setBatch(BatchKind::TEXTURED, texture, handle, program, blend);
+    appendQuads(quads, count);
+    _current.quads += static_cast<std::uint32_t>(count);
+}
+
+void GLRenderer::submitColorQuad(const Quad& quad) {
+    if (!_usable || currentSurface().discard) return;
+    setBatch(BatchKind::COLOR, nullptr, 0, nullptr, BlendFunc::PREMULTIPLIED);
+    appendQuads(&quad, 1);
+    ++_current.quads;
+}
+
+void GLRenderer::useProgram(LinkedProgram& program) {
+    if (_boundProgram != program.id) {
+        glUseProgram(program.id);
+        _boundProgram = program.id;
+    }
+    if (program.projectionStamp != _projectionStamp) {
+        if (program.projection >= 0) glUniformMatrix4fv(program.projection, 1, GL_FALSE, _projection.data());
+        program.projectionStamp = _projectionStamp;
+    }
+}
+
+void GLRenderer::setBlend(const BlendFunc& blend) {
+    // ONE, ZERO is a plain copy: blending off spares reading the framebuffer.
+    const bool on = !(blend == BlendFunc::OPAQUE);
+    if (on != _blendOn) {
+        if (on)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        _blendOn = on;
+    }
+    if (on && !(blend == _blendFunc)) {
+        glBlendFunc(blend.src, blend.dst);
+        _blendFunc = blend;
+    }
+}
+
+void GLRenderer::flush() {
+    if (_vertices.empty()) return;
+    if (!_usable) {
+        _vertices.clear();
+        return;
+    }
+    GLProgram* program = _colorProgram.get();
+    if (_kind == BatchKind::TEXTURED)
+        program = _batchState && _batchState->getGLProgram() ? _batchState->getGLProgram() : _texturedProgram.get();
+    LinkedProgram* linked = _linker.get(program);
+    if (!linked) {  // logged when it failed to build
+        _vertices.clear();
+        return;
+    }
+    useProgram(*linked);
+    if (_batchState && _kind == BatchKind::TEXTURED) applyProgramState(*_batchState, *linked->program);
+    if (_kind == BatchKind::TEXTURED) {
+        if (_boundTexture != _batchHandle) {
+            glBindTexture(GL_TEXTURE_2D, _batchHandle);
+            _boundTexture = _batchHandle;
+        }
+        if (_statTexture && _statTexture != _batchHandle) ++_current.textureSwitches;
+        _statTexture = _batchHandle;
+    }
+    setBlend(_kind == BatchKind::COLOR ? BlendFunc::PREMULTIPLIED : _batchBlend);
+
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glVertexAttribPointer(kAttribLocationPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kAttribLocationColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(kAttribLocationTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_vertices.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++_current.drawCalls;
+    _vertices.clear();
+}
+
+// --- surfaces, clipping, targets ------------------------------------------------------
+
+void GLRenderer::bindSurface(const Surface& surface) {
+    glBindFramebuffer(GL_FRAMEBUFFER, surface.fbo);
+    glViewport(0, 0, surface.width, surface.height);
+    const float w = surface.worldWidth > 0 ? surface.worldWidth : 1.0f;
+    const float h = surface.worldHeight > 0 ? surface.worldHeight : 1.0f;
+    // World (0, 0)-(w, h) onto clip space; GL's y and the world's both point up.
+    _projection = {2.0f / w, 0, 0, 0, 0, 2.0f / h, 0, 0, 0, 0, -1, 0, -1, -1, 0, 1};
+    ++_projectionStamp;
+    applyScissor(surface);
+}
+
+void GLRenderer::applyScissor(const Surface& surface) {
+    if (surface.clips.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const auto& c = surface.clips.back();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(c[0], c[1], c[2], c[3]);
+}
+
+void GLRenderer::pushClip(const Rect& worldRect) {
+    flush();
+    Surface& s = currentSurface();
+    const float sx = s.worldWidth > 0 ? static_cast<float>(s.width) / s.worldWidth : 1.0f;
+    const float sy = s.worldHeight > 0 ? static_cast<float>(s.height) / s.worldHeight : 1.0f;
+    int x0 = static_cast<int>(std::lround(worldRect.origin.x * sx));
+    int y0 = static_cast<int>(std::lround(worldRect.origin.y * sy));
+    int x1 = static_cast<int>(std::lround((worldRect.origin.x + worldRect.size.width) * sx));
+    int y1 = static_cast<int>(std::lround((worldRect.origin.y + worldRect.size.height) * sy));
+    int bx0 = 0, by0 = 0, bx1 = s.width, by1 = s.height;
+    if (!s.clips.empty()) {
+        const auto& c = s.clips.back();
+        bx0 = c[0];
+        by0 = c[1];
+        bx1 = c[0] + c[2];
+        by1 = c[1] + c[3];
+    }
+    x0 = std::clamp(x0, bx0, bx1);
+    x1 = std::clamp(x1, x0, bx1);
+    y0 = std::clamp(y0, by0, by1);
+    y1 = std::clamp(y1, y0, by1);
+    s.clips.push_back({x0, y0, x1 - x0, y1 - y0});
+    if (_usable) applyScissor(s);
+}
+
+void GLRenderer::popClip() {
+    flush();
+    Surface& s = currentSurface();
+    if (s.clips.empty()) return;
+    s.clips.pop_back();
+    if (_usable) applyScissor(s);
+}
+
+std::unique_ptr<RenderTargetBackend> GLRenderer::createRenderTarget(int width, int height) {
+    auto target = std::make_unique<GLRenderTarget>(this, width, height);
+    const int w = target->width(), h = target->height();
+    if (!_usable || w == 0 || h == 0) return target;
+    if (w > _maxTextureSize || h > _maxTextureSize) {
+        log("GL: render target of %d x %d is larger than this GPU allows (%d); it stays empty", w, h,
+            _maxTextureSize);
+        return target;
+    }
+    if (!_context->makeCurrent()) return target;
+    flush();
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glGenTextures(1, &target->texture);
+    glBindTexture(GL_TEXTURE_2D, target->texture);
+    _boundTexture = target->texture;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &target->fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->texture, 0);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE || glGetError() != GL_NO_ERROR) {
+        log("GL: render target of %d x %d cannot be made (status 0x%x); it stays empty", w, h, status);
+        glDeleteFramebuffers(1, &target->fbo);
+        glDeleteTextures(1, &target->texture);
+        _boundTexture = 0;
+        target->forget();
+    } else {
+        // A new target starts transparent, so drawing without a clear is defined.
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        _shared->targets.insert(target.get());
+    }
+    const Surface& s = currentSurface();
+    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+    applyScissor(s);
+    return target;
+}
+
+void GLRenderer::beginTarget(RenderTargetBackend& target, bool clear, const Color4F& clearColor) {
+    flush();
+    auto* t = dynamic_cast<GLRenderTarget*>(&target);
+    Surface s;
+    s.width = std::max(1, target.width());
+    s.height = std::max(1, target.height());
+    s.worldWidth = static_cast<float>(s.width);
+    s.worldHeight = static_cast<float>(s.height);
+    if (!_usable || !t || !t->fbo || !_shared->targets.count(t) || !_context->makeCurrent()) {
+        s.discard = true;
+        _targets.push_back(s);
+        return;
+    }
+    s.fbo = t->fbo;
+    _targets.push_back(s);
+    // Outside a frame the attribute arrays may not be set up yet.
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glEnableVertexAttribArray(kAttribLocationPosition);
+    glEnableVertexAttribArray(kAttribLocationColor);
+    glEnableVertexAttribArray(kAttribLocationTexCoord);
+    bindSurface(_targets.back());
+    if (clear) {
+        glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
+void GLRenderer::endTarget() {
+    flush();
+    if (_targets.empty()) {
+        log("GL: endTarget without beginTarget; ignored");
+        return;
+    }
+    _targets.pop_back();
+    if (_usable) bindSurface(currentSurface());
+}
+
+bool GLRenderer::readFramebuffer(std::uint32_t fbo, int width, int height, Image& out) {
+    out.clear();
+    if (!_usable || !_context->makeCurrent()) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const std::size_t stride = std::size_t(width) * 4;
+    std::vector<std::uint8_t> gl(stride * static_cast<std::size_t>(height));
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, gl.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, currentSurface().fbo);
+    // GL's rows run bottom up and its colours are premultiplied; an Image is
+    // top row first with straight alpha.
+    std::vector<std::uint8_t> rgba(gl.size());
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = gl.data() + std::size_t(height - 1 - y) * stride;
+        std::uint8_t* dst = rgba.data() + std::size_t(y) * stride;
+        for (std::size_t x = 0; x < stride; x += 4) {
+            const unsigned a = src[x + 3];
+            if (a == 255) {
+                std::copy(src + x, src + x + 4, dst + x);
+            } else if (a == 0) {
+                dst[x] = dst[x + 1] = dst[x + 2] = dst[x + 3] = 0;
+            } else {
+                for (int c = 0; c < 3; ++c)
+                    dst[x + c] = static_cast<std::uint8_t>(std::min(255u, (src[x + c] * 255u + a / 2) / a));
+                dst[x + 3] = static_cast<std::uint8_t>(a);
+            }
+        }
+    }
+    return out.initWithRGBA(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
+                            std::move(rgba));
+}
+
+// --- frame capture -------------------------------------------------------------------
+
+bool GLRenderer::captureFrame(Director& director, Image& out, std::string* error) {
+    Size frame = _context->drawableSize();
+    if (GLView* view = director.getOpenGLView(); view && view->getFrameSize().width > 0)
+        frame = view->getFrameSize();
+    const int w = static_cast<int>(std::lround(frame.width)), h = static_cast<int>(std::lround(frame.height));
+    if (w <= 0 || h <= 0) {
+        if (error) *error = "the frame has no size";
+        return false;
+    }
+    auto target = createRenderTarget(w, h);
+    auto* t = static_cast<GLRenderTarget*>(target.get());
+    if (!t->fbo) {
+        if (error) *error = "no framebuffer for the frame";
+        return false;
+    }
+    flush();
+    GLRenderTarget* previous = _frameTarget;
+    const Surface savedBase = _base;
+    _frameTarget = t;
+    director.drawScene();
+    _frameTarget = previous;
+    const bool ok = t->readPixels(out);
+    _base = savedBase;
+    if (_usable && _targets.empty()) bindSurface(_base);
+    if (!ok && error) *error = "the frame could not be read back";
+    return ok;
+}
+
+bool captureFrame(Director& director, const std::string& path, std::string* error) {
+    auto* renderer = dynamic_cast<GLRenderer*>(director.getRenderer());
+    if (!renderer) {
+        if (error) *error = "frame capture needs the gl renderer";
+        return false;
+    }
+    Image image;
+    if (!renderer->captureFrame(director, image, error)) return false;
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    if (!parent.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(parent, ec);
+    }
+    return image.saveToFile(path, error);
+}
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+// GLRenderer: the OpenGL ES 2 back-end of Renderer. Quads arrive in world
+// coordinates; consecutive quads that share texture, program state and blend
+// are drawn with one draw call. Textures are uploaded on first draw (the CPU
+// copy is freed then); programs are linked on first use (GLProgramLinker).
+// Opaque blend (ONE, ZERO) draws with blending off, which saves fill.
+// Render targets are framebuffers with a colour texture; they read back as
+// straight-alpha RGBA8, top row first (what Image and PNG files hold).
+// Depends on a GLContext (the SDL back-end provides one). Failures (a
+// context that cannot be made current, a texture or framebuffer the driver
+// refuses, a shader that does not compile) are logged once and draw nothing.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GLContext.h"
+#include "engine/render/gl/GLProgramLinker.h"
+
+namespace engine {
+
+class Director;
+class GLRenderTarget;
+
+class GLRenderer final : public Renderer {
+public:
+    // Null (the reason in error) when the context cannot be made current.
+    static std::unique_ptr<GLRenderer> create(std::shared_ptr<GLContext> context, std::string* error = nullptr);
+    ~GLRenderer() override;
+
+    const char* name() const override { return "gl"; }
+    bool drawsPixels() const override { return true; }
+    void beginFrame(const Size& designSize, const Color4F& clear) override;
+    void endFrame() override;
+    void submitQuads(Texture2D* texture, GLProgramState* program, const BlendFunc& blend, const Quad* quads,
+                     std::size_t count) override;
+    void submitColorQuad(const Quad& quad) override;
+    void pushClip(const Rect& worldRect) override;
+    void popClip() override;
+    std::unique_ptr<RenderTargetBackend> createRenderTarget(int width, int height) override;
+    void beginTarget(RenderTargetBackend& target, bool clear, const Color4F& clearColor) override;
+    void endTarget() override;
+    RenderStats lastFrameStats() const override { return _last; }
+
+    // Draws the director's current frame into a framebuffer of the view's
+    // frame size (not the window) and reads it back.
+    bool captureFrame(Director& director, Image& out, std::string* error = nullptr);
+
+    GLContext& context() const { return *_context; }
+    // Draws everything pending now.
+    void flush();
+    // Textures and programs this renderer holds on the GPU.
+    std::size_t uploadedTextureCount() const;
+    std::size_t linkedProgramCount() const { return _linker.size(); }
+
+private:
+    friend class GLRenderTarget;
+    struct Shared;
+    struct Surface {
+        std::uint32_t fbo = 0;
+        int width = 0, height = 0;         // pixels
+        float worldWidth = 0, worldHeight = 0;
+        std::vector<std::array<int, 4>> clips;  // x, y, w, h in pixels, innermost last
+        bool discard = false;                   // a target that could not be made: draws go nowhere
+    };
+    enum class BatchKind { NONE, TEXTURED, COLOR };
+
+    explicit GLRenderer(std::shared_ptr<GLContext> context);
+    bool initGL(std::string* error);
+    std::uint32_t textureHandle(Texture2D* texture);
+    void setBatch(BatchKind kind, Texture2D* texture, std::uint32_t handle, GLProgramState* state,
+                  const BlendFunc& blend);
+    void appendQuads(const Quad* quads, std::size_t count);
+    Surface& currentSurface() { return _targets.empty() ? _base : _targets.back(); }
+    void bindSurface(const Surface& surface);
+    void applyScissor(const Surface& surface);
+    void useProgram(LinkedProgram& program);
+    void setBlend(const BlendFunc& blend);
+    void releaseDeadObjects();
+    bool readFramebuffer(std::uint32_t fbo, int width, int height, Image& out);
+
+    std::shared_ptr<GLContext> _context;
+    std::shared_ptr<Shared> _shared;  // what textures and targets reach after the renderer is gone
+    GLProgramLinker _linker;
+    RefPtr<GLProgram> _texturedProgram, _colorProgram;
+    std::uint32_t _vbo = 0, _ibo = 0;
+    bool _usable = false;
+    int _maxTextureSize = 2048;
+
+    // The pending batch.
+    BatchKind _kind = BatchKind::NONE;
+    RefPtr<Texture2D> _batchTexture;
+    std::uint32_t _batchHandle = 0;
+    RefPtr<GLProgramState> _batchState;
+    BlendFunc _batchBlend;
+    std::vector<Vertex> _vertices;
+
+    // GL state as last set.
+    std::uint32_t _boundProgram = 0, _boundTexture = 0;
+    bool _blendOn = false;
+    BlendFunc _blendFunc{0xffffffffu, 0xffffffffu};
+    std::uint64_t _projectionStamp = 1;
+    std::array<float, 16> _projection{};
+
+    Surface _base;
+    std::vector<Surface> _targets;
+    GLRenderTarget* _frameTarget = nullptr;  // where frames go instead of the window (captures)
+
+    RenderStats _current, _last;
+    std::uint32_t _statTexture = 0;
+    std::unordered_set<std::string> _reportedTextures;
+    bool _reportedForeign = false;
+};
+
+std::unique_ptr<Renderer> createGLRenderer(std::shared_ptr<GLContext> context, std::string* error = nullptr);
+
+// The runner's `shot`: the current frame of the director as a PNG (any path),
+// of the view's frame size. False with a reason when the renderer is not GL
+// or the file cannot be written.
+bool captureFrame(Director& director, const std::string& path, std::string* error = nullptr);
+
+}  // namespace engine

@@ -1,0 +1,123 @@
+#include "engine/scene/RenderTexture.h"
+
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+RenderTexture* RenderTexture::create(int width, int height) {
+    auto* rt = new RenderTexture();
+    if (!rt->initWithSize(width, height)) {
+        delete rt;
+        return nullptr;
+    }
+    rt->autorelease();
+    return rt;
+}
+
+RenderTexture::~RenderTexture() {
+    if (_begun) log("RenderTexture destroyed between begin and end");
+    // The target belongs to its renderer's context; it hands its GL names back
+    // to that renderer (or finds it gone), so dropping it here is safe.
+}
+
+bool RenderTexture::initWithSize(int width, int height) {
+    if (width < 0 || height < 0 || !Node::init()) return false;
+    _width = width;
+    _height = height;
+    _anchorPoint = Vec2::ANCHOR_MIDDLE;
+    setContentSize(Size(static_cast<float>(width), static_cast<float>(height)));
+    return true;
+}
+
+Renderer* RenderTexture::renderer() {
+    Director* d = Director::getInstance();
+    Renderer* r = d ? d->getRenderer() : nullptr;
+    if (!r) return nullptr;
+    // Made on first use, and again if the director's renderer was replaced.
+    if (!_target || _targetRenderer != r) {
+        _target = r->createRenderTarget(_width, _height);
+        _targetRenderer = r;
+    }
+    return r;
+}
+
+void RenderTexture::beginTarget(bool clear, float r, float g, float b, float a) {
+    if (_begun) {
+        log("RenderTexture::begin twice without end; ignored");
+        return;
+    }
+    Renderer* rr = renderer();
+    if (!rr || !_target) return;
+    rr->beginTarget(*_target, clear, Color4F{r, g, b, a});
+    _begun = rr;
+}
+
+void RenderTexture::begin() { beginTarget(false, 0, 0, 0, 0); }
+void RenderTexture::beginWithClear(float r, float g, float b, float a) { beginTarget(true, r, g, b, a); }
+
+void RenderTexture::visitNode(Node* node) {
+    if (!node) return;
+    if (!_begun) {
+        log("RenderTexture::visitNode outside begin/end; ignored");
+        return;
+    }
+    node->visit(*_begun, AffineTransform::IDENTITY);
+}
+
+void RenderTexture::end() {
+    if (!_begun) {
+        log("RenderTexture::end without begin; ignored");
+        return;
+    }
+    Renderer* r = _begun;
+    _begun = nullptr;
+    // Only the renderer that began can end (it may have been replaced since).
+    if (Director* d = Director::getInstance(); d && d->getRenderer() == r) r->endTarget();
+}
+
+bool RenderTexture::newImage(Image& out) {
+    if (_width == 0 || _height == 0) {
+        out.clear();
+        return false;
+    }
+    if (!renderer() || !_target) return false;
+    return _target->readPixels(out);
+}
+
+bool RenderTexture::saveToFile(const std::string& name, bool alpha) {
+    Image image;
+    if (!newImage(image)) {
+        log("RenderTexture: nothing to save as %s (%d x %d)", name.c_str(), _width, _height);
+        return false;
+    }
+    if (!alpha) {
+        // Flattened over black: the premultiplied colour, fully opaque.
+        auto& px = image.pixels();
+        for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
+            const unsigned a = px[i + 3];
+            for (int c = 0; c < 3; ++c) px[i + c] = static_cast<std::uint8_t>((px[i + c] * a + 127) / 255);
+            px[i + 3] = 255;
+        }
+    }
+    std::string path = name;
+    if (name.empty() || name[0] != '/') {
+        FileUtils* files = FileUtils::getInstance();
+        if (!files) {
+            log("RenderTexture: no writable directory for %s", name.c_str());
+            return false;
+        }
+        path = files->getWritablePath() + name;
+    }
+    std::string error;
+    if (!image.saveToFile(path, &error)) {
+        log("RenderTexture: cannot save %s: %s", path.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine
