@@ -1,23 +1,48 @@
 #include "RendererFactory.h"
 
-#include "engine/render/Renderer.h"
+#include <memory>
 
-std::unique_ptr<engine::Renderer> CreateHeadlessRenderer(const std::string& kind, int, int, std::string* error) {
+#include "AppDelegate.h"
+#include "CommandLine.h"
+#include "GameSession.h"
+#include "GameState.h"
+#include "WindowLoop.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/sdl/SdlAudio.h"
+#include "engine/platform/sdl/SdlGLContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/gl/GLRenderer.h"
+
+std::unique_ptr<engine::Renderer> CreateHeadlessRenderer(const std::string& kind, int frameWidth, int frameHeight,
+                                                         std::string* error) {
     if (kind == "none") return std::make_unique<engine::NullRenderer>();
-    if (error) *error = "renderer '" + kind + "' is not available in this build";
+    if (kind == "gl") return engine::createOffscreenGLRenderer(frameWidth, frameHeight, error);
+    if (error) *error = "unknown renderer '" + kind + "'";
     return nullptr;
 }
 
-bool CaptureFrame(engine::Director&, const std::string&, std::string* error) {
-    if (error) *error = "frame capture needs the gl renderer";
-    return false;
+bool CaptureFrame(engine::Director& director, const std::string& path, std::string* error) {
+    return engine::captureFrame(director, path, error);
 }
 
-#include <cstdio>
-
-#include "CommandLine.h"
-
-int RunWindowedGame(const CommandLine&) {
-    std::fprintf(stderr, "velmora: this build cannot open a window yet; use --headless --script FILE\n");
-    return 1;
+int RunWindowedGame(const CommandLine& cl) {
+    WindowedRun run;
+    run.frameWidth = cl.frameWidth;
+    run.frameHeight = cl.frameHeight;
+    run.searchPaths = cl.resources.empty() ? GameSession::defaultResourcePaths()
+                                           : std::vector<std::string>{cl.resources, cl.resources + "/particles"};
+    run.dataDir = cl.dataDir.empty() ? GameSession::defaultDataDir() : cl.dataDir;
+    run.configure = [](engine::PlatformConfig& config) { config.audio = engine::createSdlAudioBackend(); };
+    std::unique_ptr<AppDelegate> app;
+    run.launch = [&app] {
+        RestoreInitialState();
+        engine::log("main: native library initialised");
+        app = std::make_unique<AppDelegate>();
+        app->initGLContextAttrs();
+        app->applicationDidFinishLaunching();
+    };
+    const int status = runWindowed(std::move(run));
+    app.reset();
+    return status;
 }
