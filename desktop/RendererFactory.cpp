@@ -1,9 +1,11 @@
 #include "RendererFactory.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "AppDelegate.h"
 #include "CommandLine.h"
+#include "DesktopServices.h"
 #include "GameSession.h"
 #include "GameState.h"
 #include "WindowLoop.h"
@@ -33,7 +35,16 @@ int RunWindowedGame(const CommandLine& cl) {
     run.searchPaths = cl.resources.empty() ? GameSession::defaultResourcePaths()
                                            : std::vector<std::string>{cl.resources, cl.resources + "/particles"};
     run.dataDir = cl.dataDir.empty() ? GameSession::defaultDataDir() : cl.dataDir;
-    run.configure = [](engine::PlatformConfig& config) { config.audio = engine::createSdlAudioBackend(); };
+    const std::string dataDir = run.dataDir;
+    run.configure = [dataDir](engine::PlatformConfig& config) {
+        config.audio = engine::createSdlAudioBackend();
+        std::string settings;
+        for (const auto& dir : config.searchPaths)
+            if (std::filesystem::exists(std::filesystem::path(dir) / "host_settings.txt"))
+                settings = (std::filesystem::path(dir) / "host_settings.txt").string();
+        config.host = std::make_unique<DesktopHostBackend>(settings, dataDir, DesktopHostBackend::userPicturesDir());
+        config.device = std::make_unique<DesktopDeviceBackend>();
+    };
     std::unique_ptr<AppDelegate> app;
     run.launch = [&app] {
         RestoreInitialState();

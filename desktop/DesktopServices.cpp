@@ -1,0 +1,102 @@
+#include "DesktopServices.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+DesktopHostBackend::DesktopHostBackend(const std::string& settingsPath, std::string writableDir,
+                                       std::string picturesDir)
+    : _writableDir(std::move(writableDir)), _picturesDir(std::move(picturesDir)) {
+    std::ifstream in(settingsPath);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream words(line);
+        std::string key, value;
+        if (words >> key >> value) _settings[key] = value;
+    }
+}
+
+std::string DesktopHostBackend::shareFileName(const std::string& arg) {
+    if (arg.size() < 2 || arg[0] != '/') return "";
+    const std::string name = arg.substr(1);
+    if (!engine::FileUtils::isSafeRelativeName(name) || name.find('/') != std::string::npos) return "";
+    return name;
+}
+
+std::string DesktopHostBackend::userPicturesDir() {
+    if (const char* x = std::getenv("XDG_PICTURES_DIR"); x && *x) return x;
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/Pictures";
+    return "";
+}
+
+bool DesktopHostBackend::open(const std::string& target) {
+    const bool web = target.rfind("https://", 0) == 0 || target.rfind("http://", 0) == 0;
+    if (!web && !fs::exists(target)) return false;
+    // No shell: the target is one argument, whatever it contains.
+    const char* argv[] = {"xdg-open", target.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+        engine::log("cannot open %s: no xdg-open", target.c_str());
+        return false;
+    }
+    return true;  // the opener runs on its own; the game does not wait
+}
+
+bool DesktopHostBackend::callStaticVoid(const std::string&, const std::string& method, const std::string&,
+                                        const std::vector<std::string>& args) {
+    if (method == "OpenUrl" || method == "showWebServiceImage") {
+        const auto it = _settings.find(method == "OpenUrl" ? "catalogue_url" : "promo_url");
+        if (it == _settings.end()) {
+            engine::log("%s: no address in the host settings; nothing to show", method.c_str());
+            return true;
+        }
+        open(it->second);
+        return true;
+    }
+    if (method == "callShare") {
+        const std::string name = args.empty() ? "" : shareFileName(args[0]);
+        if (name.empty()) {
+            engine::log("callShare: refused picture name \"%s\"", args.empty() ? "" : args[0].c_str());
+            return true;
+        }
+        const fs::path from = fs::path(_writableDir) / name;
+        std::error_code ec;
+        if (_picturesDir.empty() || !fs::exists(from)) {
+            engine::log("callShare: no picture %s to share", from.string().c_str());
+            return true;
+        }
+        fs::create_directories(_picturesDir, ec);
+        const fs::path to = fs::path(_picturesDir) / ("Velmora-" + name);
+        fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            engine::log("callShare: cannot copy to %s: %s", to.string().c_str(), ec.message().c_str());
+            return true;
+        }
+        engine::log("shared picture saved as %s", to.string().c_str());
+        open(to.string());
+        return true;
+    }
+    return false;  // the host has no such method: skipped
+}
+
+void DesktopDeviceBackend::showMessageBox(const std::string& message, const std::string& title) {
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), nullptr) != 0)
+        engine::log("%s: %s", title.c_str(), message.c_str());
+}
+
+void DesktopDeviceBackend::showReviewPrompt(bool) {
+    // There is no store on a desktop: a thank-you box stands in for the prompt.
+    showMessageBox("Enjoying Velmora? Thank you for playing!", "Velmora");
+}

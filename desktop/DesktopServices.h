@@ -1,0 +1,38 @@
+// What the host and the device mean on a desktop: the catalogue page and the
+// promotional picture open in the user's browser or viewer, a shared picture
+// is copied to the user's pictures folder and opened, message boxes are
+// window dialogs. Addresses are settings ("host_settings.txt" among the data
+// files), never code.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/platform/Device.h"
+#include "engine/platform/HostBridge.h"
+
+class DesktopHostBackend final : public engine::HostBackend {
+public:
+    // settingsPath: "key value" lines (catalogue_url, promo_url); missing keys
+    // make those calls do nothing but a log line.
+    DesktopHostBackend(const std::string& settingsPath, std::string writableDir, std::string picturesDir);
+    bool callStaticVoid(const std::string& className, const std::string& method, const std::string& signature,
+                        const std::vector<std::string>& args) override;
+
+    // "/name.png" → the file name, or "" when it is not a plain file name.
+    static std::string shareFileName(const std::string& arg);
+    static std::string userPicturesDir();
+    // Opens a web address (http or https only) or a file with the desktop's opener.
+    static bool open(const std::string& target);
+
+private:
+    std::map<std::string, std::string> _settings;
+    std::string _writableDir, _picturesDir;
+};
+
+class DesktopDeviceBackend final : public engine::DeviceBackend {
+public:
+    void showMessageBox(const std::string& message, const std::string& title) override;
+    void showReviewPrompt(bool force) override;
+};
