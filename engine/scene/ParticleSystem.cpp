@@ -96,17 +96,24 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform&) {
     if (!_simulation || !_texture || _simulation->particleCount() == 0) return;
     if (renderer.drawsPixels() && !_texture->gpuHandle && !_texture->ensurePixels()) return;
     const float opacity = _displayedOpacity / 255.0f;
+    // The picture keeps its aspect: size is the drawn width.
+    const float aspect = _texture->getPixelsWide() > 0
+                             ? static_cast<float>(_texture->getPixelsHigh()) / static_cast<float>(_texture->getPixelsWide())
+                             : 1.0f;
     _quads.clear();
     _quads.reserve(_simulation->particleCount());
     for (const Particle& p : _simulation->particles()) {
         const float half = p.size * 0.5f;
         if (half <= 0) continue;
         const float rad = p.rotation * static_cast<float>(std::numbers::pi) / 180.0f;
-        const float c = std::cos(rad) * half, s = std::sin(rad) * half;
+        const float c = std::cos(rad), s = std::sin(rad);
+        const float hx = half, hy = half * aspect;
         const float a = std::clamp(p.color.a * opacity, 0.0f, 1.0f);
         auto ch = [&](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * a * 255.0f + 0.5f); };
         const Color4B col{ch(p.color.r), ch(p.color.g), ch(p.color.b), static_cast<std::uint8_t>(a * 255.0f + 0.5f)};
         auto v = [&](float dx, float dy, float u, float w) {
+            dx *= hx;
+            dy *= hy;
             return Vertex{p.position.x + dx * c - dy * s, p.position.y + dx * s + dy * c, col, u, w};
         };
         _quads.push_back(Quad{v(-1, -1, 0, 1), v(1, -1, 1, 1), v(-1, 1, 0, 0), v(1, 1, 1, 0)});
