@@ -30,15 +30,15 @@ final class ConfigChooser implements GLSurfaceView.EGLConfigChooser {
     }
 
     private EGLConfig choose(EGL10 egl, EGLDisplay display, int depth, int stencil) {
-        int[] spec = {
+        int[] request = {
             EGL10.EGL_RED_SIZE, mWanted[0], EGL10.EGL_GREEN_SIZE, mWanted[1], EGL10.EGL_BLUE_SIZE, mWanted[2],
             EGL10.EGL_ALPHA_SIZE, mWanted[3], EGL10.EGL_DEPTH_SIZE, depth, EGL10.EGL_STENCIL_SIZE, stencil,
             EGL10.EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL10.EGL_NONE
         };
         int[] count = new int[1];
-        if (!egl.eglChooseConfig(display, spec, null, 0, count) || count[0] <= 0) return null;
+        if (!egl.eglChooseConfig(display, request, null, 0, count) || count[0] <= 0) return null;
         EGLConfig[] configs = new EGLConfig[count[0]];
-        if (!egl.eglChooseConfig(display, spec, configs, configs.length, count)) return null;
+        if (!egl.eglChooseConfig(display, request, configs, configs.length, count)) return null;
         int[] value = new int[1];
         for (EGLConfig c : configs) {
             if (c != null && size(egl, display, c, EGL10.EGL_RED_SIZE, value) == mWanted[0]
