@@ -82,3 +82,35 @@ TEST_F(Runner, DragSendsOneMoveAFrameAndEndsAtTheEndPoint) {
     // down + one frame, 30 moves each with a frame, one more frame; up is queued.
     EXPECT_EQ(director().getTotalFrames() - before, 32u);
 }
+
+TEST_F(Runner, DumpRecordsAudioAndHostCallsWithTheirGameTime) {
+    auto& s = start();
+    s.wait(3.0 + 1.0 + 3.0);  // splash, Load_Service, the more-apps button has slid in
+    s.tap(125, 512 + (505.6f - 512) * 0.8f);  // more apps, in window points of the squashed layer
+    const Json d = StateDump(s);
+    const Json& events = d["audio"]["events"];
+    auto find = [&](const Json& list, const char* call) -> const Json* {
+        for (const auto& e : list)
+            if (e["call"] == call) return &e;
+        return nullptr;
+    };
+    const Json* music = find(events, "playBackgroundMusic");
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ((*music)["file"], "TovelinBgMusic.mp3");
+    EXPECT_EQ((*music)["loop"], true);
+    EXPECT_NEAR((*music)["t"].get<double>(), 4.0, 0.02);
+    const Json* volume = find(events, "setBackgroundMusicVolume");
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ((*volume)["value"], 0.5);
+    const Json* click = find(events, "playEffect");
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ((*click)["file"], "Other button.mp3");
+    EXPECT_EQ(d["audio"]["music"]["playing"], true);
+
+    const Json* open = find(d["host"], "OpenUrl");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ((*open)["class"], "AppActivity");
+    EXPECT_EQ((*open)["signature"], "()V");
+    EXPECT_EQ((*open)["args"], Json::array());
+    EXPECT_NEAR((*open)["t"].get<double>(), 7.0, 0.05);
+}
