@@ -111,7 +111,8 @@ public:
     void endFrame() override {}
     void submitQuads(Texture2D* t, GLProgramState*, const BlendFunc& blend, const Quad* q, std::size_t n) override {
         if (!t) return;
-        for (std::size_t i = 0; i < n; ++i) (blend == BlendFunc::OPAQUE ? opaque : blended) += clippedArea(q[i], _sx, _sy);
+        for (std::size_t i = 0; i < n; ++i)
+            (blend == BlendFunc::OPAQUE ? opaque : blended) += clippedArea(q[i], _sx, _sy);
     }
     void submitColorQuad(const Quad& q) override { blended += clippedArea(q, _sx, _sy); }
     void pushClip(const Rect&) override {}
@@ -205,7 +206,8 @@ std::vector<Placement> makePlacements(int count, int pictureCount, bool byTextur
         out.push_back(p);
     }
     if (byTexture)
-        std::stable_sort(out.begin(), out.end(), [](const Placement& a, const Placement& b) { return a.picture < b.picture; });
+        std::stable_sort(out.begin(), out.end(),
+                         [](const Placement& a, const Placement& b) { return a.picture < b.picture; });
     out.insert(out.begin(), Placement{0, kW / 2.0f, kH / 2.0f});
     return out;
 }
@@ -377,7 +379,8 @@ void runGame(int frames, const fs::path& dir) {
         std::printf("  %-16s %9.2f %9.2f %9.2f %6u %6u %7.2f %9.2f\n", screenName(d).c_str(), t.mean, t.median,
                     t.p90, s.drawCalls, s.quads, (fill.blended + fill.opaque) / kScreen, fill.blended / kScreen);
     };
-    // The path of the headless tour: splash, home, level selection, make-up studio.
+    // The path of the headless tour (splash, home, level selection, make-up
+    // studio), then back to the level selection and into the dress-up studio.
     step(1);
     measure();  // splash (up to 3 s)
     wait(4);
@@ -388,6 +391,11 @@ void runGame(int frames, const fs::path& dir) {
     tap(523, 688.64f);
     wait(5);
     measure();  // make-up studio
+    d.getEventDispatcher()->queueKey(KeyCode::BACK, false);
+    wait(4);
+    tap(523, 343.2f);
+    wait(8);
+    measure();  // dress-up studio
 
     // A capture: draw the frame into a framebuffer, read it back, encode, write.
     std::vector<double> capture, encode;

@@ -54,7 +54,7 @@ Director::~Director() {
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
     _renderer = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
-    _textureCache->setDecodeOnLoad(_renderer->drawsPixels());
+    _textureCache->setDecodeInBackground(_renderer->drawsPixels());
 }
 
 void Director::setOpenGLView(GLView* view) { _view = view; }
@@ -138,6 +138,9 @@ void Director::mainLoop(float dt) {
     }
     AutoreleasePool::current().clear();
     if (_nextScene) setNextScene();
+    // A slice of each frame uploads pictures decoded in the background, so a
+    // screen that appears mid-fade finds most of them ready.
+    _textureCache->prepareDecoded(*_renderer, 4.0);
     drawScene();
     ++_frames;
 }

@@ -85,6 +85,10 @@ public:
 
     // Statistics of the last completed frame.
     virtual RenderStats lastFrameStats() const = 0;
+
+    // Between frames: makes a decoded picture ready to draw (uploads it), so
+    // a new screen's first frame does not do it all at once. True if it did.
+    virtual bool prepareTexture(Texture2D*) { return false; }
 };
 
 // Draws nothing; keeps statistics as if it did, and gives render targets that

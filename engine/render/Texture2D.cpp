@@ -2,6 +2,8 @@
 // the renderer. A file that turns out broken is logged once and stays broken.
 #include "engine/render/Texture2D.h"
 
+#include "engine/render/DecodeQueue.h"
+
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -38,12 +40,42 @@ Texture2D* Texture2D::createFromImage(Image&& image, const std::string& name) {
 }
 
 Texture2D::~Texture2D() {
+    if (_pending) _pending->cancel();
     if (gpuHandle && releaseGpu) releaseGpu(gpuHandle);
+}
+
+void Texture2D::decodeInBackground(DecodeQueue& queue) {
+    if (hasPixels() || _broken || !_fromFile || _pending) return;
+    _pending = queue.submit(_path);
+}
+
+bool Texture2D::pixelsReady() const { return hasPixels() || (_pending && _pending->isDone()); }
+
+bool Texture2D::takePending() {
+    std::shared_ptr<DecodeJob> job = std::move(_pending);
+    _pending.reset();
+    if (!job->wait()) {
+        _broken = true;
+        log("broken picture: %s (%s)", _path.c_str(), job->error.c_str());
+        return false;
+    }
+    if (job->image.width() != _width || job->image.height() != _height) {
+        _broken = true;
+        log("broken picture: %s (now %u x %u, its header said %u x %u)", _path.c_str(), job->image.width(),
+            job->image.height(), _width, _height);
+        return false;
+    }
+    _opaque = job->opaque;
+    _visible = job->visible;
+    _pixels = std::move(job->image.pixels());
+    job->image.clear();
+    return true;
 }
 
 bool Texture2D::ensurePixels() {
     if (hasPixels()) return true;
     if (_broken || !_fromFile) return false;
+    if (_pending) return takePending();
     Image image;
     std::string error;
     if (!image.initWithFile(_path, &error)) {

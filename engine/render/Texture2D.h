@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@
 #include "engine/render/Image.h"
 
 namespace engine {
+
+class DecodeJob;
+class DecodeQueue;
 
 class Texture2D : public Ref {
 public:
@@ -39,6 +43,11 @@ public:
     // header said; the texture is then broken and draws nothing. A texture
     // made from an image cannot decode again once its pixels were freed.
     bool ensurePixels();
+    // Starts decoding on the queue's workers; ensurePixels() then waits for
+    // (or finishes) that job instead of decoding from scratch.
+    void decodeInBackground(DecodeQueue& queue);
+    // Pixels there, or decoded and waiting to be taken (ensurePixels won't block).
+    bool pixelsReady() const;
     bool hasPixels() const { return !_pixels.empty(); }
     bool isBroken() const { return _broken; }
     const std::vector<std::uint8_t>& getPixels() const { return _pixels; }  // premultiplied RGBA8
@@ -57,6 +66,9 @@ public:
 private:
     Texture2D() = default;
     void adoptImage(Image& image);  // premultiplies and takes the pixels
+    bool takePending();
+
+    std::shared_ptr<DecodeJob> _pending;
 
     std::string _path;
     bool _fromFile = false;

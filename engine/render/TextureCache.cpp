@@ -3,7 +3,10 @@
 // read and reported once, until removeAllTextures().
 #include "engine/render/TextureCache.h"
 
+#include <chrono>
+
 #include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
 #include "engine/platform/FileUtils.h"
 
 namespace engine {
@@ -25,6 +28,11 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
         return nullptr;
     }
     _textures.emplace(fullPath, texture);
+    if (_decodeInBackground) {
+        if (!_queue) _queue = std::make_unique<DecodeQueue>();
+        texture->decodeInBackground(*_queue);
+        return texture;
+    }
     // A texture that fails to decode logs the reason itself, once.
     if (_decodeOnLoad && !texture->ensurePixels()) {
         _reported.insert(fileName);
@@ -45,5 +53,16 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
 }
 
 void TextureCache::removeAllTextures() { _textures.clear(); }
+
+void TextureCache::prepareDecoded(Renderer& renderer, double budgetMs) {
+    if (!_decodeInBackground) return;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto& [path, texture] : _textures) {
+        if (texture->gpuHandle || texture->isBroken() || !texture->pixelsReady()) continue;
+        renderer.prepareTexture(texture.get());
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs)
+            return;
+    }
+}
 
 }  // namespace engine

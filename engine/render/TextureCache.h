@@ -3,16 +3,20 @@
 // removeAllTextures() forgets every entry; textures still held by nodes live on.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/base/Ref.h"
+#include "engine/render/DecodeQueue.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
 
 class FileUtils;
+class Renderer;
+class Renderer;
 
 class TextureCache {
 public:
@@ -25,12 +29,18 @@ public:
     Texture2D* addImage(const std::string& fileName);
     // A full path, or a name as addImage takes it; null when not cached (or broken).
     Texture2D* getTextureForKey(const std::string& key) const;
+    // Hands decoded pictures to the renderer for upload until the budget of
+    // milliseconds is spent; the director calls it between frames.
+    void prepareDecoded(Renderer& renderer, double budgetMs);
     // Forgets every entry (broken ones too, so those are read again).
     void removeAllTextures();
     std::size_t size() const { return _textures.size(); }
 
     // With a drawing renderer, pixels are decoded when a texture is first
     // added (a picture that then fails to decode counts as broken).
+    // Decoding on worker threads instead: creating a screen full of sprites
+    // never stalls a frame; the first draw of a picture waits for it alone.
+    void setDecodeInBackground(bool background) { _decodeInBackground = background; }
     void setDecodeOnLoad(bool decode) { _decodeOnLoad = decode; }
 
 private:
@@ -38,6 +48,8 @@ private:
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
     std::unordered_set<std::string> _reported;  // names already logged as missing or broken
     bool _decodeOnLoad = false;
+    bool _decodeInBackground = false;
+    std::unique_ptr<DecodeQueue> _queue;
 };
 
 }  // namespace engine

@@ -144,6 +144,19 @@ void GLProgramLinker::releaseAll() {
     _programs.clear();
 }
 
+void GLProgramLinker::releaseUnused() {
+    for (auto it = _programs.begin(); it != _programs.end();) {
+        LinkedProgram& linked = it->second;
+        if (linked.program && linked.program->getReferenceCount() == 1) {
+            if (linked.id) glDeleteProgram(linked.id);
+            linked.program->gpuProgram = 0;
+            it = _programs.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void applyProgramState(const GLProgramState& state, GLProgram& program) {
     for (const auto& [name, value] : state.getValues()) {
         const int location = program.getUniformLocation(name);

@@ -38,6 +38,8 @@ public:
     LinkedProgram* get(GLProgram* program);
     // Deletes every GL program and forgets the programs (context current).
     void releaseAll();
+    // Deletes the programs nothing but the linker holds any more.
+    void releaseUnused();
     std::size_t size() const { return _programs.size(); }
 
     // The fragment source as compiled: our sampler declared in front (after a

@@ -185,6 +185,7 @@ void GLRenderer::beginFrame(const Size& designSize, const Color4F& clear) {
         return;
     }
     releaseDeadObjects();
+    _linker.releaseUnused();
     if (!_targets.empty()) {
         log("GL: %zu render target(s) left open before the frame; closed", _targets.size());
         _targets.clear();
@@ -246,6 +247,7 @@ void GLRenderer::endFrame() {
 // --- batching --------------------------------------------------------------------
 
 std::uint32_t GLRenderer::textureHandle(Texture2D* texture) {
+    if (!_usable) return 0;
     auto& textures = _shared->textures;
     if (auto it = textures.find(texture); it != textures.end()) return it->second;
     if (texture->gpuHandle) {
@@ -292,6 +294,11 @@ std::uint32_t GLRenderer::textureHandle(Texture2D* texture) {
     textures.emplace(texture, id);
     texture->freePixels();
     return id;
+}
+
+bool GLRenderer::prepareTexture(Texture2D* texture) {
+    if (!texture || texture->gpuHandle) return false;
+    return textureHandle(texture) != 0;
 }
 
 void GLRenderer::setBatch(BatchKind kind, Texture2D* texture, std::uint32_t handle, GLProgramState* state,

@@ -43,6 +43,7 @@ public:
     void pushClip(const Rect& worldRect) override;
     void popClip() override;
     std::unique_ptr<RenderTargetBackend> createRenderTarget(int width, int height) override;
+    bool prepareTexture(Texture2D* texture) override;
     void beginTarget(RenderTargetBackend& target, bool clear, const Color4F& clearColor) override;
     void endTarget() override;
     RenderStats lastFrameStats() const override { return _last; }

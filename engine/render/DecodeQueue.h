@@ -1,0 +1,71 @@
+// DecodeQueue: decodes pictures on worker threads so a screen that creates
+// hundreds of sprites does not stall a frame. A job is a file to decode,
+// premultiply and measure; whoever needs the pixels first waits for the job,
+// or runs it on its own thread if no worker has started it yet. Nothing else
+// in the engine runs off the main thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace engine {
+
+class DecodeJob {
+public:
+    explicit DecodeJob(std::string path) : _path(std::move(path)) {}
+
+    // Blocks until the result is there (running the job here if it is still
+    // queued). True when the picture decoded.
+    bool wait();
+    // A job nobody needs any more is skipped if it has not started.
+    void cancel();
+    bool isDone() const { return _state.load() == DONE; }
+
+    // Valid after wait() returned true: premultiplied RGBA8 and its facts.
+    Image image;
+    bool opaque = false;
+    PixelRect visible;
+    std::string error;
+
+private:
+    friend class DecodeQueue;
+    enum State { QUEUED, RUNNING, DONE, CANCELLED };
+    bool claim();  // QUEUED → RUNNING
+    void run();
+
+    std::string _path;
+    std::atomic<int> _state{QUEUED};
+    bool _ok = false;
+    std::mutex _mutex;
+    std::condition_variable _done;
+};
+
+class DecodeQueue {
+public:
+    explicit DecodeQueue(unsigned workers = 0);  // 0: one less than the cores, 1 to 4
+    ~DecodeQueue();
+    DecodeQueue(const DecodeQueue&) = delete;
+    DecodeQueue& operator=(const DecodeQueue&) = delete;
+
+    std::shared_ptr<DecodeJob> submit(const std::string& path);
+
+private:
+    void work();
+
+    unsigned _workerCount;
+    std::vector<std::thread> _threads;
+    std::deque<std::shared_ptr<DecodeJob>> _jobs;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    bool _stopping = false;
+};
+
+}  // namespace engine
