@@ -207,3 +207,37 @@ TEST_F(TextureFixture, MissingAndBrokenPicturesAreNullAndLoggedOncePerName) {
     EXPECT_NE(cache.addImage("rgba.png"), nullptr);
     EXPECT_EQ(logLines.size(), 5u);
 }
+
+// Pictures decoded on worker threads: the same pixels as decoding in place,
+// broken ones reported once when drawn, and a texture that goes away while
+// its job is queued or running harms nothing.
+TEST_F(TextureFixture, BackgroundDecodingGivesTheSamePixelsAndReportsBrokenFilesOnce) {
+    TextureCache cache(files);
+    cache.setDecodeInBackground(true);
+    Texture2D* texture = cache.addImage("rgba.png");
+    ASSERT_NE(texture, nullptr);
+    Texture2D* cut = cache.addImage("cut.png");
+    ASSERT_NE(cut, nullptr);  // its header is fine; the data is not
+    ASSERT_TRUE(texture->ensurePixels());
+    RefPtr<Texture2D> direct = Texture2D::createFromFile((root / "a" / "rgba.png").string());
+    ASSERT_TRUE(direct->ensurePixels());
+    EXPECT_EQ(texture->getPixels(), direct->getPixels());
+    EXPECT_EQ(texture->isOpaque(), direct->isOpaque());
+    EXPECT_FALSE(cut->ensurePixels());
+    EXPECT_FALSE(cut->ensurePixels());
+    EXPECT_TRUE(cut->isBroken());
+    EXPECT_EQ(linesMentioning("cut.png"), 1u);
+}
+
+TEST_F(TextureFixture, TexturesMayGoWhileTheirDecodeIsPending) {
+    TextureCache cache(files);
+    cache.setDecodeInBackground(true);
+    for (int round = 0; round < 20; ++round) {
+        for (const char* name : {"rgba.png", "rgb.png"}) cache.addImage(name);
+        cache.removeAllTextures();
+        pool.clear();  // nobody holds them now: freed with their jobs queued or running
+    }
+    Texture2D* last = cache.addImage("rgb.png");
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(last->ensurePixels());
+}
