@@ -46,13 +46,14 @@ int RunWindowedGame(const CommandLine& cl) {
         config.device = std::make_unique<DesktopDeviceBackend>();
     };
     std::unique_ptr<AppDelegate> app;
-    run.launch = [&app] {
+    // The application exists before the window, so its GL attributes count.
+    run.prepare = [&app] {
         RestoreInitialState();
         engine::log("main: native library initialised");
         app = std::make_unique<AppDelegate>();
         app->initGLContextAttrs();
-        app->applicationDidFinishLaunching();
     };
+    run.launch = [&app] { app->applicationDidFinishLaunching(); };
     const int status = runWindowed(std::move(run));
     app.reset();
     return status;

@@ -11,6 +11,7 @@
 #include "engine/render/gl/GLRenderer.h"
 
 int runWindowed(WindowedRun run) {
+    if (run.prepare) run.prepare();
     engine::SdlContextOptions options;
     options.title = "Velmora";
     if (run.frameWidth > 0 && run.frameHeight > 0) {

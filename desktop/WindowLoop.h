@@ -18,6 +18,9 @@ struct WindowedRun {
     int frameWidth = 0, frameHeight = 0;  // window size in points; 0: the largest 3:4 in 90 % of the display
     std::vector<std::string> searchPaths;
     std::string dataDir;                  // writable directory
+    // Optional: runs before the window and its GL context are made, so the
+    // application object can exist and set its GL context attributes first.
+    std::function<void()> prepare;
     // Optional: fills in back-ends (audio, host, device) before the platform is made.
     std::function<void(engine::PlatformConfig&)> configure;
     // Creates the application object and calls its launch (the view the

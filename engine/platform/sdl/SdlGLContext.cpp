@@ -1,8 +1,12 @@
 #include "engine/platform/sdl/SdlGLContext.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/platform/Application.h"
@@ -44,6 +48,25 @@ bool initVideo(bool offscreen, std::string* error) {
     return true;
 }
 
+// Keeps every library loaded now (the GL driver among them) for the life of
+// the process: SDL unloads the driver when its video stops, and loading it
+// again for the next context is slow; leak checkers would also report the
+// memory the driver keeps in its globals as lost once it is gone.
+void pinLoadedLibraries() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            auto* list = static_cast<std::vector<std::string>*>(out);
+            if (info->dlpi_name && info->dlpi_name[0]) list->push_back(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 }  // namespace
 
 std::shared_ptr<SdlGLContext> SdlGLContext::create(const SdlContextOptions& options, std::string* error) {
@@ -76,6 +99,7 @@ std::shared_ptr<SdlGLContext> SdlGLContext::create(const SdlContextOptions& opti
         setError(error, std::string("no OpenGL ES 2 context: ") + SDL_GetError());
         return nullptr;
     }
+    pinLoadedLibraries();
     if (!options.offscreen && options.vsync) SDL_GL_SetSwapInterval(1);
     if (options.offscreen) SDL_GL_SetSwapInterval(0);
     return c;
