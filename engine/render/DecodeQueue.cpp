@@ -1,5 +1,7 @@
 #include "engine/render/DecodeQueue.h"
 
+#include <sched.h>
+
 #include <algorithm>
 
 namespace engine {
@@ -38,11 +40,19 @@ void DecodeJob::cancel() {
     _state.compare_exchange_strong(expected, CANCELLED);
 }
 
+namespace {
+// Cores this process may run on (its affinity), not the machine's.
+unsigned usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+}  // namespace
+
 DecodeQueue::DecodeQueue(unsigned workers) {
-    if (workers == 0) {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        workers = std::clamp(cores - 1, 1u, 4u);
-    }
+    if (workers == 0) workers = std::clamp(usableCores() - 1, 1u, 4u);
     _workerCount = workers;
 }
 
