@@ -30,6 +30,20 @@ bool ParseFrameSize(const std::string& text, int& width, int& height) {
     return true;
 }
 
+bool ParseDate(const std::string& text, int& year, int& month, int& day) {
+    int y = 0, m = 0, d = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
+    if (y < 1900 || m < 1 || m > 12 || d < 1) return false;
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (d > days[m - 1]) return false;  // the calendar would shift it into the next month
+    year = y;
+    month = m;
+    day = d;
+    return true;
+}
+
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -69,9 +83,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         } else if (arg == "--date") {
             if (!value(v)) return false;
             int y, m, d;
-            char tail;
-            if (std::sscanf(v.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || m < 1 || m > 12 || d < 1 ||
-                d > 31) {
+            if (!ParseDate(v, y, m, d)) {
                 error = "--date wants YYYY-MM-DD";
                 return false;
             }

@@ -21,3 +21,5 @@ const char* UsageText();
 // False with a message on a usage error.
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error);
 bool ParseFrameSize(const std::string& text, int& width, int& height);
+// YYYY-MM-DD of a day that exists (1900 or later): what the game's calendar can show.
+bool ParseDate(const std::string& text, int& year, int& month, int& day);

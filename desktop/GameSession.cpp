@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "AppDelegate.h"
+#include "CommandLine.h"
 #include "GameState.h"
 #include "RendererFactory.h"
 #include "StateDump.h"
@@ -45,6 +47,13 @@ std::vector<std::string> GameSession::defaultResourcePaths() {
     }
 #endif
     return paths;
+}
+
+bool GameSession::hasGameResources(const std::vector<std::string>& paths) {
+    std::error_code ec;
+    for (const auto& dir : paths)
+        if (fs::is_regular_file(fs::path(dir) / "Splash_Screen.png", ec)) return true;
+    return false;
 }
 
 std::string GameSession::defaultDataDir() {
@@ -115,8 +124,11 @@ void GameSession::frames(int n) {
 
 int GameSession::framesFor(double seconds) const {
     const double interval = _platform->director().getAnimationInterval();
-    if (seconds <= 0 || interval <= 0) return 0;
-    return static_cast<int>(std::ceil(seconds / interval - 1e-6));
+    if (!(seconds > 0) || interval <= 0) return 0;
+    const double n = std::ceil(seconds / interval - 1e-6);
+    // Beyond int the cast is undefined; such a wait runs as long as a frame count can.
+    return n >= static_cast<double>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                     : static_cast<int>(n);
 }
 
 void GameSession::wait(double seconds) { frames(framesFor(seconds)); }
@@ -167,9 +179,7 @@ void GameSession::foreground() { _app->applicationWillEnterForeground(); }
 
 bool GameSession::setDate(const std::string& text) {
     int y = 0, m = 0, d = 0;
-    char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3) return false;
-    if (y < 1900 || m < 1 || m > 12 || d < 1 || d > 31) return false;
+    if (!ParseDate(text, y, m, d)) return false;
     _platform->device().setDate(y, m, d);
     return true;
 }

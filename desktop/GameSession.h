@@ -38,6 +38,9 @@ public:
     // tree, then the source tree's hand-authored data.
     static std::vector<std::string> defaultResourcePaths();
     static std::string defaultDataDir();
+    // Whether the game's first picture is in one of the paths: without it the
+    // data files are not there at all and the game cannot start.
+    static bool hasGameResources(const std::vector<std::string>& paths);
 
     void launch();
     void frame();

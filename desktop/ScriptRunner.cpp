@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
+#include "CommandLine.h"
 #include "GameSession.h"
 #include "StateDump.h"
 
@@ -68,16 +70,14 @@ bool ParseScript(const std::string& file, const std::string& text, Script& out, 
             if (args != 1) return fail(c.name + " takes one argument");
             c.text = w[1];
             if (c.name == "key") {
-                double code = 0;
+                double code = 6;  // back
                 if (c.text != "back" && (!parseNumber(c.text, code) || code != std::floor(code) || code < 0 ||
                                          code > 100000))
                     return fail("key wants 'back' or a key code");
+                c.numbers.push_back(code);  // the code as checked ("0.6e1" is 6)
             } else if (c.name == "date") {
                 int y, m, d;
-                char tail;
-                if (std::sscanf(c.text.c_str(), "%4d-%2d-%2d%c", &y, &m, &d, &tail) != 3 || m < 1 || m > 12 ||
-                    d < 1 || d > 31)
-                    return fail("date wants YYYY-MM-DD");
+                if (!ParseDate(c.text, y, m, d)) return fail("date wants YYYY-MM-DD");
             } else if (c.name == "shot" && fs::path(c.text).extension() != ".png") {
                 return fail("shot wants a .png file");
             }
@@ -93,6 +93,8 @@ bool ParseScript(const std::string& file, const std::string& text, Script& out, 
             if ((c.name == "wait" || c.name == "drag") && c.numbers.back() < 0) return fail("time must not be negative");
             if (c.name == "frames" && (c.numbers[0] < 0 || c.numbers[0] != std::floor(c.numbers[0])))
                 return fail("frames wants a whole number");
+            if (c.name == "frames" && c.numbers[0] > std::numeric_limits<int>::max())
+                return fail("frames wants a whole number up to " + std::to_string(std::numeric_limits<int>::max()));
         }
         out.commands.push_back(std::move(c));
     }
@@ -100,13 +102,19 @@ bool ParseScript(const std::string& file, const std::string& text, Script& out, 
 }
 
 bool LoadScript(const std::string& file, Script& out, std::string& error) {
+    std::error_code ec;
     std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    // A folder opens but reads as nothing: it must not pass for an empty script.
+    if (!in || fs::is_directory(file, ec)) {
         error = file + ":0: cannot read the script";
         return false;
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        error = file + ":0: cannot read the script";
+        return false;
+    }
     return ParseScript(file, ss.str(), out, error);
 }
 
@@ -140,8 +148,7 @@ RunResult RunScript(const Script& script, GameSession& session, const std::strin
         } else if (c.name == "drag") {
             session.drag(f(0), f(1), f(2), f(3), n[4]);
         } else if (c.name == "key") {
-            const int code = c.text == "back" ? static_cast<int>(engine::KeyCode::BACK) : std::atoi(c.text.c_str());
-            session.key(static_cast<engine::KeyCode>(code));
+            session.key(static_cast<engine::KeyCode>(static_cast<int>(n[0])));
         } else if (c.name == "background") {
             session.background();
         } else if (c.name == "foreground") {

@@ -11,6 +11,7 @@
 
 #include "GameSession.h"
 #include "GameState.h"
+#include "SpriteWithHue.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
 #include "engine/input/EventDispatcher.h"
@@ -91,6 +92,7 @@ Json NodeDump(const engine::Node& node) {
     j["world"] = vec(node.convertToWorldSpace(anchorInPoints));
     const engine::Rect box = node.getBoundingBox();
     j["box"] = Json::array({num(box.origin.x), num(box.origin.y), num(box.size.width), num(box.size.height)});
+    if (auto* hue = dynamic_cast<const SpriteWithHue*>(&node)) j["hue"] = num(hue->getHue());
     if (auto* sl = dynamic_cast<const engine::Slider*>(&node)) {
         j["value"] = num(sl->getValue());
         j["min"] = num(sl->getMinimumValue());

@@ -49,9 +49,13 @@ int main(int argc, char** argv) {
         options.resources = {cl.resources};
         if (fs::is_directory(fs::path(cl.resources) / "particles"))
             options.resources.push_back((fs::path(cl.resources) / "particles").string());
-    } else if (GameSession::defaultResourcePaths().empty()) {
+    } else if (!GameSession::hasGameResources(GameSession::defaultResourcePaths())) {
         std::fprintf(stderr, "velmora: no resources found (next to the binary or in the build tree); "
                              "use --resources DIR\n");
+        return 1;
+    }
+    if (!cl.resources.empty() && !GameSession::hasGameResources(options.resources)) {
+        std::fprintf(stderr, "velmora: no resources found at %s (no Splash_Screen.png)\n", cl.resources.c_str());
         return 1;
     }
     options.date = cl.date;

@@ -132,9 +132,11 @@ void Director::mainLoop(float dt) {
     if (_ended) return;
     _eventDispatcher->dispatchQueued(_runningScene.get());
     if (!_paused) {
+        // What the update does happens at the end of its step: a 1 s timer
+        // fires at game time 1.0. Input above came at the previous frame's time.
+        _totalTime += dt;
         _scheduler->update(dt);
         if (auto* t = getTransition()) t->step(dt);
-        _totalTime += dt;
     }
     AutoreleasePool::current().clear();
     if (_nextScene) setNextScene();

@@ -43,8 +43,11 @@ void UserDefault::load() {
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line;
     std::map<std::string, int> values;
-    bool ok = static_cast<bool>(std::getline(in, line)) && line == kHeader;
+    bool ok = static_cast<bool>(std::getline(in, line));
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // a file edited on Windows
+    ok = ok && line == kHeader;
     while (ok && std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         const auto space = line.find(' ');
         if (space == std::string::npos) { ok = false; break; }

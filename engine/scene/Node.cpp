@@ -175,6 +175,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
 void Node::removeChild(Node* child, bool cleanup) {
     auto it = std::find(_children.begin(), _children.end(), child);
     if (it == _children.end()) return;
+    RefPtr<Node> keep(child);  // alive even if its onExit or clean-up removes it first
     if (child->_running) child->onExit();
     if (cleanup) child->cleanup();
     // onExit or cleanup may already have removed it.

@@ -2,9 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+#include <cstdlib>
 
 #include "support/GameFixture.h"
+#include "CommandLine.h"
 #include "ScriptRunner.h"
+#include "SpriteWithHue.h"
 
 namespace fs = std::filesystem;
 
@@ -18,6 +23,9 @@ TEST(ScriptParsing, ReportsTheFileAndLineOfAMistake) {
         {"date 2026-13-01\n", "s.play:1: date wants YYYY-MM-DD"},
         {"key escape\n", "s.play:1: key wants 'back' or a key code"},
         {"shot a.jpg\n", "s.play:1: shot wants a .png file"},
+        {"date 2026-02-29\n", "s.play:1: date wants YYYY-MM-DD"},  // no such day: not shifted into March
+        {"date 1800-01-01\n", "s.play:1: date wants YYYY-MM-DD"},  // before the calendar the game can see
+        {"frames 3e9\n", "s.play:1: frames wants a whole number up to 2147483647"},
     };
     for (const Case& c : cases) {
         Script s;
@@ -113,4 +121,84 @@ TEST_F(Runner, DumpRecordsAudioAndHostCallsWithTheirGameTime) {
     EXPECT_EQ((*open)["signature"], "()V");
     EXPECT_EQ((*open)["args"], Json::array());
     EXPECT_NEAR((*open)["t"].get<double>(), 7.0, 0.05);
+}
+
+TEST(ScriptParsing, AScriptThatCannotBeReadIsAnError) {
+    Script s;
+    std::string error;
+    EXPECT_FALSE(LoadScript("/nonexistent/s.play", s, error));
+    EXPECT_EQ(error, "/nonexistent/s.play:0: cannot read the script");
+    const std::string dir = fs::temp_directory_path().string();
+    EXPECT_FALSE(LoadScript(dir, s, error));  // a folder is not an empty script
+    EXPECT_EQ(error, dir + ":0: cannot read the script");
+}
+
+TEST(CommandLineParsing, DatesTheGameCannotSeeAreUsageErrors) {
+    struct Case { const char* date; bool ok; };
+    for (Case c : {Case{"2024-02-29", true}, Case{"2026-12-31", true}, Case{"2026-02-29", false},
+                   Case{"2026-04-31", false}, Case{"1899-12-31", false}, Case{"2026-13-01", false}}) {
+        const char* argv[] = {"velmora", "--headless", "--script", "s.play", "--date", c.date};
+        CommandLine cl;
+        std::string error;
+        EXPECT_EQ(ParseCommandLine(6, const_cast<char**>(argv), cl, error), c.ok) << c.date;
+    }
+}
+
+TEST_F(Runner, KeyCodeIsTheNumberTheScriptChecked) {
+    auto& s = start();
+    Script script;
+    std::string error;
+    // 0.6e1 is the back key's code 6 written as a number: on the home screen it ends the game.
+    ASSERT_TRUE(ParseScript("t.play", "wait 3.1\nkey 0.6e1\nframes 1\n", script, error)) << error;
+    const RunResult r = RunScript(script, s, "");
+    EXPECT_EQ(r.status, RunResult::Status::GAME_ENDED);
+}
+
+TEST_F(Runner, VeryLongWaitsCountFramesWithoutOverflow) {
+    auto& s = start();
+    EXPECT_EQ(s.framesFor(1.0), 60);
+    EXPECT_EQ(s.framesFor(1e300), 2147483647);
+    EXPECT_EQ(s.framesFor(-1), 0);
+}
+
+TEST_F(Runner, DumpCarriesTheHueOfHueSprites) {
+    start();
+    auto* hue = SpriteWithHue::create("Splash_Screen.png");
+    ASSERT_NE(hue, nullptr);
+    hue->setHue(2.5f);
+    const Json h = NodeDump(*hue);
+    EXPECT_EQ(h["type"], "SpriteWithHue");
+    EXPECT_EQ(h.value("hue", Json()), 2.5);
+}
+
+// The program itself: its exit status and what it prints, however the run ends.
+TEST(Program, ExitStatusTellsHowTheRunEnded) {
+    const fs::path bin = fs::path(VELMORA_BUILD_DIR) / "desktop" / "velmora";
+    if (!fs::exists(bin)) GTEST_SKIP() << "no program at " << bin;
+    const fs::path dir = fs::temp_directory_path() / ("velmora-program-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "empty");
+    std::ofstream(dir / "back.play") << "wait 3.1\nkey back\nwait 1\nwait 1\n";
+    auto run = [&](const std::string& args) {
+        const std::string cmd = bin.string() + " --headless --renderer none --data-dir " + (dir / "data").string() +
+                                " " + args + " >" + (dir / "stdout").string() + " 2>" + (dir / "stderr").string();
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    auto read = [&](const char* name) {
+        std::ifstream in(dir / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string back = (dir / "back.play").string();
+
+    EXPECT_EQ(run("--script " + back + " --out " + dir.string() + " --dump-on-exit end.json"), 0);
+    EXPECT_NE(read("stdout").find("game ended at " + back + ":3"), std::string::npos) << read("stdout");
+    EXPECT_TRUE(fs::exists(dir / "end.json"));
+
+    EXPECT_EQ(run("--script " + dir.string()), 2) << "a folder is no script";
+    EXPECT_NE(read("stderr").find(dir.string() + ":0: cannot read the script"), std::string::npos);
+
+    EXPECT_EQ(run("--script " + back + " --resources " + (dir / "empty").string()), 1) << "no data files there";
+    EXPECT_NE(read("stderr").find("no resources found"), std::string::npos);
+    fs::remove_all(dir);
 }

@@ -125,3 +125,9 @@ TEST_F(UserDefaultTest, UnwritableFolderIsLoggedAndTheGameGoesOn) {
 }
 
 }  // namespace
+
+TEST_F(UserDefaultTest, AFileWithWindowsLineEndingsStillReads) {
+    writeFile("velmora-settings 1\r\ndisplay_rate_popup 17\r\n");
+    EXPECT_EQ(restart().getIntegerForKey("display_rate_popup"), 17);
+    EXPECT_TRUE(lines.empty());
+}

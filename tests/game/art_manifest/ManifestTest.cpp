@@ -224,9 +224,7 @@ TEST(ArtManifest, EveryNameTheCodeAsksForIsGenerated) {
     }
 }
 
-// Off until the dress-up studio's code names its ~500 pictures; switch it on
-// with that studio.
-TEST(ArtManifest, DISABLED_EveryGeneratedNameIsUsed) {
+TEST(ArtManifest, EveryGeneratedNameIsUsed) {
     CodeNames code = scanClasses();
     if (!code.any) GTEST_SKIP() << "no game sources yet";
     std::vector<std::regex> res;

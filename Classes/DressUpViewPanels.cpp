@@ -1,0 +1,361 @@
+// The dress-up studio's panels: the dress panel and the shared panel with
+// their pages, arrows and scroll events, the category bar's slides, the
+// thumbnail wobble, the switch to finished mode, the colour slider's handler
+// and the accessory panel's nine controls.
+#include <cstdio>
+#include <string>
+
+#include "DressUpView.h"
+#include "GameState.h"
+#include "ScreenCommon.h"
+
+using namespace engine;
+
+namespace {
+std::string Indexed(const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
+
+std::string Numbered(const char* pattern, int n) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, pattern, n);
+    return buffer;
+}
+
+// An eased (rate 1) move by (dx, dy) from where the node is now.
+Action* Slide(Node* node, float seconds, float dx, float dy) {
+    const Vec2 from = node->getPosition();
+    return EaseIn::create(MoveTo::create(seconds, Vec2(from.x + dx, from.y + dy)), 1.0f);
+}
+
+// The panel furniture both panels share: background, arrows, close icon and
+// a horizontal scroll view of view size (w, h) and content width innerW.
+struct PanelParts {
+    Layer*& panel;
+    Sprite*& bg;
+    Sprite*& next;
+    Sprite*& prev;
+    Sprite*& close;
+    ScrollView*& scroll;
+};
+
+void BuildPanel(DressUpView& v, PanelParts p, const char* prefix, const char* bgFile, float centreY, float arrowY,
+                float closeY, float w, float h, float innerW) {
+    const float sx = LayoutSX(), sy = LayoutSY(), u = LayoutU();
+    const std::string name(prefix);
+    p.panel = Layer::create();
+    p.panel->setName(name + "_panel");
+    v.addChild(p.panel, 5);
+    p.panel->setPosition(0, -2024);
+    auto sprite = [&](Sprite*& member, const std::string& n, const char* file, float x, float y) {
+        member = Sprite::create(file);
+        member->setName(n);
+        member->setPosition(sx * x, sy * y);
+        member->setScale(u);
+        p.panel->addChild(member, 0);
+    };
+    sprite(p.bg, name + "_panel_bg", bgFile, 384, centreY);
+    sprite(p.next, name + "_next_btn", "imgpanel_prevNext.png", 693, arrowY);
+    sprite(p.prev, name + "_prev_btn", "imgpanel_prevNext.png", 72, arrowY);
+    p.prev->setOpacity(150);
+    p.prev->setFlippedX(true);
+    sprite(p.close, name + "_close_btn", "dresspanel_close_icon.png", 693, closeY);
+
+    p.scroll = ScrollView::create();
+    p.scroll->setName(name + "_scroll");
+    p.scroll->setDirection(ScrollView::Direction::HORIZONTAL);
+    p.scroll->setTouchEnabled(true);
+    p.scroll->setBounceEnabled(true);
+    p.scroll->setScrollBarEnabled(false);
+    p.scroll->setSwallowTouches(false);
+    p.scroll->setContentSize(Size(w, h));
+    p.scroll->setInnerContainerSize(Size(innerW, h));
+    p.scroll->setAnchorPoint(Vec2(0.5f, 0.5f));
+    p.scroll->setPosition(sx * 384, sy * centreY);
+    p.panel->addChild(p.scroll, 0);
+    p.scroll->addEventListener([&v](Ref* sender, ScrollView::EventType type) { v.scrollEvent(sender, type); });
+}
+
+// Colour variable and item sprite of a category.
+struct Colour {
+    float* variable;
+    SpriteWithHue* sprite;
+};
+Colour ColourOf(DressUpView& v, int category) {
+    switch (category) {
+        case 1:
+            return {&DressColor, v.dress_sprite};
+        case 2:
+            return {&BangalsColor, v.bangles_sprite};
+        case 3:
+            return {&WaistBeltColor, v.waistbelt_sprite};
+        case 4:
+            return {&NecklaceDressColor, v.dress_necklace_sprite};
+        case 5:
+            return {&PropsColor, v.props_sprite};
+        default:
+            return {nullptr, nullptr};
+    }
+}
+}  // namespace
+
+// --- building ----------------------------------------------------------------
+
+void DressUpView::Create_DressPanel() {
+    BuildPanel(*this, {dress_panel, dress_panel_bg, dress_next_btn, dress_prev_btn, dress_close_btn, dress_scroll},
+               "dress", "img_dress_panel.png", 295, 276, 437, 554, 261, 4235);
+    const float sx = LayoutSX(), u = LayoutU();
+    const float y = dress_scroll->getContentSize().height / 2;
+    for (int i = 1; i <= 25; ++i) {
+        const std::string file = Numbered("dressup_paneldress%d.png", i);
+        dress_item[i] = Sprite::create(file);
+        dress_item[i]->setName(Indexed("dress_item", i));
+        dress_item[i]->setPosition(sx * static_cast<float>(80 + 170 * (i - 1)), y);
+        dress_item[i]->setScale(u);
+        dress_scroll->addChild(dress_item[i], 0);
+    }
+}
+
+void DressUpView::Create_CommonPanel() {
+    BuildPanel(*this,
+               {common_panel, common_panel_bg, common_next_btn, common_prev_btn, common_close_btn, common_scroll},
+               "common", "img_dressupbottom_panel.png", 245, 233, 334, 554, 180, 2572.8f);
+    const float sx = LayoutSX();
+    const float y = common_scroll->getContentSize().height / 2;
+    // All four families lie on top of each other, hidden at scale 0.
+    auto thumb = [&](Sprite** family, const char* name, const char* pattern, int i) {
+        const std::string file = Numbered(pattern, i);
+        family[i] = Sprite::create(file);
+        family[i]->setName(Indexed(name, i));
+        family[i]->setPosition(sx * static_cast<float>(55 + 130 * (i - 1)), y);
+        family[i]->setScale(0);
+        common_scroll->addChild(family[i], 0);
+    };
+    for (int i = 1; i <= 20; ++i) {
+        thumb(props_item, "props_item", "dressup_panelbukay%d.png", i);
+        thumb(waistbelt_item, "waistbelt_item", "dressup_panelwaistbelt%d.png", i);
+        thumb(necklace_item, "necklace_item", "dressup_panelnecklace%d.png", i);
+        if (i <= 10) thumb(bangle_item, "bangle_item", "dressup_panelbracelate%d.png", i);
+    }
+}
+
+// --- opening, paging -----------------------------------------------------------
+
+void DressUpView::ShowPanel() {
+    panel_page = 0;
+    if (selected_category == 1) {
+        dress_panel_open = true;
+        dress_prev_btn->setOpacity(150);
+        dress_next_btn->setOpacity(255);
+        MainPanelHide();
+        dress_panel->runAction(EaseIn::create(
+            MoveTo::create(0.7f, Vec2(dress_panel->getPositionX(), static_cast<float>(-20 - 2 * QVX_I5_Height))),
+            1.0f));
+        return;
+    }
+    if (selected_category < 2 || selected_category > 5) return;
+    common_panel_open = true;
+    HidePanel();
+    const float width = selected_category == 2 ? 1280.0f : 2572.8f;
+    common_scroll->setInnerContainerSize(Size(width, 180));
+    common_panel->runAction(EaseIn::create(
+        MoveTo::create(0.7f, Vec2(common_panel->getPositionX(), static_cast<float>(-60 - 2 * QVX_I5_Height))), 1.0f));
+    const float u = LayoutU();
+    Sprite** thumbs = ThumbsOf(selected_category);
+    for (int i = 1; i <= ThumbCountOf(selected_category); ++i) thumbs[i]->setScale(u);
+    const bool accessory = (selected_category == 2 && WhichBangalsSelect > 0) ||
+                           (selected_category == 3 && WhichWaistBeltSelect > 0) ||
+                           (selected_category == 5 && WhichPropsSelect > 0);
+    if (accessory) ExtraPanelShow();
+}
+
+void DressUpView::HidePanel() {
+    MainPanelHide();
+    common_prev_btn->setOpacity(150);
+    common_next_btn->setOpacity(255);
+    for (int c = 2; c <= 5; ++c)
+        for (int i = 1; i <= ThumbCountOf(c); ++i) ThumbsOf(c)[i]->setScale(0);
+}
+
+void DressUpView::DressPanelNextPrev() {
+    const bool dress = selected_category == 1;
+    const int last = dress ? 8 : selected_category == 2 ? 3 : 5;
+    const int step = dress ? 14 : selected_category == 2 ? 40 : 20;
+    Sprite* prev = dress ? dress_prev_btn : common_prev_btn;
+    Sprite* next = dress ? dress_next_btn : common_next_btn;
+    ScrollView* scroll = dress ? dress_scroll : common_scroll;
+    if (panel_page > last) return;
+    if (panel_page == 0) {
+        prev->setOpacity(150);
+    } else if (panel_page == last) {
+        next->setOpacity(150);
+    } else {
+        prev->setOpacity(255);
+        next->setOpacity(255);
+    }
+    scroll->scrollToPercentHorizontal(static_cast<float>(step * panel_page), 1.0f, false);
+}
+
+// --- highlights ------------------------------------------------------------------
+
+void DressUpView::SideItemSelected_Effect(Sprite* sprite) {
+    StopEffect_Side();
+    if (!sprite) return;
+    sprite->runAction(RepeatForever::create(
+        EaseIn::create(Sequence::create(RotateTo::create(1.0f, -3), RotateTo::create(1.0f, 3)), 1.0f)));
+}
+
+void DressUpView::StopEffect_Side() {
+    Sprite** thumbs = ThumbsOf(selected_category);
+    if (!thumbs) return;
+    for (int i = 1; i <= ThumbCountOf(selected_category); ++i) {
+        thumbs[i]->stopAllActions();
+        thumbs[i]->setRotation(0);
+    }
+}
+
+// --- category bar and slider slides ------------------------------------------------
+
+void DressUpView::MainPanelHide() {
+    if (!dress_panel_open && !common_panel_open) hue_slider->runAction(Slide(hue_slider, 0.7f, -2024, 0));
+    bottom_bar->runAction(Slide(bottom_bar, 0.7f, 0, -2024));
+}
+
+void DressUpView::MainPanelShow() {
+    if (!dress_panel_open && !common_panel_open && hue_slider->getPositionX() <= -500)
+        hue_slider->runAction(Slide(hue_slider, 0.7f, 2024, 0));
+    bottom_bar->runAction(Slide(bottom_bar, 0.7f, 0, 2024));
+}
+
+void DressUpView::HideAllPanel() {
+    MainPanelHide();
+    ExtraPanelHide();
+    hideall_btn->runAction(Slide(hideall_btn, 0.3f, 0, -2024));
+    hue_slider->runAction(Slide(hue_slider, 0.7f, -2024, 0));
+    if (dress_panel_open) {
+        dress_panel_open = false;
+        dress_panel->runAction(Slide(dress_panel, 0.3f, 0, -2024));
+    } else if (common_panel_open) {
+        common_panel_open = false;
+        common_panel->runAction(Slide(common_panel, 0.3f, 0, -2024));
+    }
+    character_layer->setPositionX(character_layer->getPositionX() - 70);
+    menu_btn->setTexture("homeBtn.png");
+    done_btn->setScale(0);
+    menu_btn->setScale(0);
+    done_btn->runAction(FadeOut::create(1.0f));
+    const float u = LayoutU();
+    for (Sprite* button : {share_btn, menu_btn, bgchange_btn, moreapp_btn, camera_btn, particles_btn})
+        button->runAction(Sequence::create(DelayTime::create(1.0f), ScaleTo::create(0.3f, u)));
+    scheduleOnce([this](float) { ShowRatepopup(); }, 1.0f, "ShowRatepopup");
+}
+
+// --- scroll events -----------------------------------------------------------------
+
+void DressUpView::scrollEvent(Ref*, ScrollView::EventType type) {
+    const float sx = LayoutSX(), sy = LayoutSY();
+    const bool inStrip = touch_location.x > sx * 126 && touch_location.x < sx * 650 &&
+                         touch_location.y > sy * 119 - 3 * QVX_I5_Height;
+    if (!inStrip) return;
+    if (type == ScrollView::EventType::SCROLLING) {
+        bg_sprite->runAction(DelayTime::create(0.5f));
+    } else {
+        bg_sprite->stopAllActions();
+        dress_scroll->jumpToBottom();
+        common_scroll->jumpToBottom();
+    }
+}
+
+// --- colour slider -------------------------------------------------------------------
+
+void DressUpView::valueChangedCallback(Ref*, Slider::EventType) {
+    const Colour colour = ColourOf(*this, selected_category);
+    if (!colour.variable) return;
+    *colour.variable = hue_slider->getValue();
+    if (colour.sprite) colour.sprite->setHue(*colour.variable);
+}
+
+// --- accessory panel -------------------------------------------------------------------
+
+void DressUpView::ExtraPanelShow() {
+    extra_panel_open = true;
+    extra_panel->runAction(EaseIn::create(ScaleTo::create(0.7f, 1, 1), 1));
+}
+
+void DressUpView::ExtraPanelHide() {
+    extra_panel_open = false;
+    extra_panel->runAction(EaseIn::create(ScaleTo::create(0.7f, 0, 1), 1));
+    extra_control[3]->setOpacity(255);
+    extra_control[4]->setOpacity(255);
+}
+
+void DressUpView::ExtraPanelFunctionality(Touch*) {
+    struct Accessory {
+        Sprite* node;
+        float* scale;     // null: nothing stored (the props)
+        float* rotation;  // null: the accessory does not turn
+        Vec2* position;   // null: nothing stored
+        Vec2 reset;       // design point
+        bool lowFloor;    // floor 0.8 (double compare) instead of 1.0 (float)
+        float turn3, turn4;
+    };
+    Accessory a{};
+    switch (selected_category) {
+        case 2:
+            a = {bangles_sprite, &BracelateScale, nullptr, &BracelatePos, {177, 530}, false, 0, 0};
+            break;
+        case 3:
+            a = {waistbelt_sprite, &WaistBeltScale, &WaistBeltRotation, &WaistBeltPos, {377, 457}, true, 1, -1};
+            break;
+        case 5:
+            a = {props_sprite, nullptr, nullptr, nullptr, {113, 485}, true, 0, 0};
+            break;
+        default:
+            return;
+    }
+    Sprite* n = a.node;
+    auto storeScale = [&] {
+        if (a.scale) *a.scale = n->getScale();
+    };
+    switch (extra_control_index) {
+        case 1:
+            n->setScale(static_cast<float>(n->getScale() * 1.01));
+            storeScale();
+            break;
+        case 2: {
+            const bool above = a.lowFloor ? n->getScale() >= 0.8 : n->getScale() >= 1.0f;
+            if (above) n->setScale(static_cast<float>(n->getScale() / 1.01));
+            storeScale();
+            break;
+        }
+        case 3:
+        case 4:
+            if (!a.rotation) break;
+            n->setRotation(n->getRotation() + (extra_control_index == 3 ? a.turn3 : a.turn4));
+            *a.rotation = n->getRotation();
+            break;
+        case 5: {
+            const Vec2 reset(LayoutSX() * a.reset.x, LayoutSY() * a.reset.y);
+            if (a.position) *a.position = reset;
+            if (a.scale) *a.scale = 1;
+            if (a.rotation) *a.rotation = 0;
+            n->setPosition(reset);
+            if (a.rotation) n->setRotation(*a.rotation);
+            n->setScale(LayoutU() * (a.scale ? *a.scale : 1.0f));
+            break;
+        }
+        case 6:
+        case 7:
+        case 8:
+        case 9: {
+            const float dx = extra_control_index == 6 ? 1.0f : extra_control_index == 8 ? -1.0f : 0.0f;
+            const float dy = extra_control_index == 9 ? 1.0f : extra_control_index == 7 ? -1.0f : 0.0f;
+            n->setPosition(n->getPositionX() + dx, n->getPositionY() + dy);
+            if (a.position) {
+                if (dx != 0) a.position->x = n->getPositionX();
+                if (dy != 0) a.position->y = n->getPositionY();
+            }
+            break;
+        }
+        default:
+            break;
+    }
+}

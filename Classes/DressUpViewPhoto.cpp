@@ -1,0 +1,183 @@
+// The dress-up studio's finished look: the capture into "Tovelin_girl1.png",
+// the framed popup and its own capture "Tovelin_girl2.png", the host's share
+// call, and the particle picker's buttons. The pictures are written whole or
+// not at all (the render target saves atomically); when a save fails the
+// player is told and nothing is built on, or shared from, the missing file.
+#include <cstdio>
+#include <string>
+
+#include "DressUpView.h"
+#include "GameState.h"
+#include "ScreenCommon.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/RenderTexture.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kPhoto = "Tovelin_girl1.png";
+constexpr const char* kFramedPhoto = "Tovelin_girl2.png";
+constexpr const char* kTitle = "Congratulation!";
+
+std::string Indexed(const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
+
+std::string WritablePath(const char* name) { return FileUtils::getInstance()->getWritablePath() + name; }
+
+void ForgetTextures() {
+    if (TextureCache* cache = Director::getInstance()->getTextureCache()) cache->removeAllTextures();
+}
+
+// A target of the window's size, centred on it.
+RenderTexture* WindowTarget() {
+    const float sx = LayoutSX(), sy = LayoutSY();
+    RenderTexture* target =
+        RenderTexture::create(static_cast<int>(sx * 768), static_cast<int>(sy * 1024));
+    if (target) target->setPosition(sx * 384, sy * 512);
+    return target;
+}
+
+void Share(const char* name) {
+    HostBridge::callStaticVoid("AppActivity", "callShare", "(Ljava/lang/String;)V", {std::string("/") + name});
+}
+
+void ReportNotSaved() { Device::showMessageBox("Your Image could not be saved.", kTitle); }
+}  // namespace
+
+void DressUpView::capture_photo() {
+    ForgetTextures();
+    RenderTexture* target = WindowTarget();
+
+    Node* const hidden[] = {menu_btn,      share_btn,      bgchange_btn,     moreapp_btn,      camera_btn,
+                            particles_btn, dress_scroll,   common_scroll,    particle_item[1], particle_item[2],
+                            particle_item[3], particle_item[4], particle_item[5]};
+    for (Node* node : hidden) node->setVisible(false);
+    if (QVX_isIphone5) setScaleY(1.0f);
+
+    if (target) {
+        target->begin();
+        target->visitNode(this);
+        target->end();
+    }
+
+    for (Node* node : hidden) node->setVisible(true);
+    capture_cover->setVisible(true);
+
+    photo_saved = target && target->saveToFile(kPhoto, true);
+    log("%s", WritablePath(kPhoto).c_str());
+}
+
+void DressUpView::Call_ShareOption() {
+    if (QVX_isIphone5) setScaleY(0.8f);
+    capture_cover->setVisible(false);
+    if (camera_btn->getTag() == 100) {
+        ShowCaptureImage();
+    } else if (photo_saved) {
+        Share(kPhoto);
+    } else {
+        ReportNotSaved();
+    }
+}
+
+void DressUpView::ShowCaptureImage() {
+    if (!photo_saved) {
+        ReportNotSaved();
+        return;
+    }
+    const float sx = LayoutSX(), sy = LayoutSY(), u = LayoutU();
+    capture_popup = Layer::create();
+    capture_popup->setName("capture_popup");
+    addChild(capture_popup, 100);
+    const Vec2 rest = capture_popup->getPosition();
+    capture_popup->setPosition(rest.x, rest.y + 10000);
+
+    popup_black_bg = Sprite::create("img_transparent_black.png");
+    popup_black_bg->setName("popup_black_bg");
+    popup_black_bg->setPosition(sx * 384, sy * 512);
+    popup_black_bg->setScale(2 * u);
+    capture_popup->addChild(popup_black_bg);
+
+    // Read afresh from the file: the cache was emptied by the capture.
+    captured_image = Sprite::create(WritablePath(kPhoto));
+    captured_image->setName("captured_image");
+    captured_image->setPosition(sx * 384, sy * 512);
+    captured_image->setScale(u);
+    capture_popup->addChild(captured_image);
+
+    // Laid out on the picture's size. An unreadable picture draws nothing but
+    // keeps the size it was saved at, so the frame and buttons stay where
+    // they belong and can be hit.
+    Size size = captured_image->getContentSize();
+    if (size.width <= 0 || size.height <= 0) {
+        log("DressUpView: the saved picture %s cannot be shown", kPhoto);
+        size = Size(static_cast<float>(static_cast<int>(sx * 768)), static_cast<float>(static_cast<int>(sy * 1024)));
+        captured_image->setContentSize(size);
+    }
+    const float w = size.width, h = size.height;
+    auto child = [&](Sprite*& member, const char* name, const char* file, float x, float y) {
+        member = Sprite::create(file);
+        member->setName(name);
+        member->setPosition(x, y);
+        member->setScale(1);
+        captured_image->addChild(member);
+    };
+    child(popup_share_btn, "popup_share_btn", "visit_Share_1.png", w / 2, h / 2 - 360);
+    child(popup_frame, "popup_frame", "image_Frame.png", w / 2, h / 2);
+    child(popup_close_btn, "popup_close_btn", "PA_close.png", w / 2 + 355, h / 2 + 490);
+
+    capture_popup_open = true;
+    Device::showMessageBox("Your Image is Saved.", kTitle);
+    capture_popup->runAction(EaseIn::create(MoveTo::create(1.0f, rest), 1.0f));
+}
+
+void DressUpView::VisitCaptureImage() {
+    ForgetTextures();
+    RenderTexture* target = WindowTarget();
+    popup_close_btn->setVisible(false);
+    popup_share_btn->setVisible(false);
+    Sprite* backdrop = Sprite::create("Zaraz.png");
+    backdrop->setPosition(384, 512);
+    backdrop->setScale(1);
+    if (QVX_isIphone5) setScaleY(1.0f);
+
+    if (target) {
+        target->begin();
+        target->visitNode(backdrop);
+        target->visitNode(captured_image);
+        target->end();
+    }
+
+    popup_close_btn->setVisible(true);
+    popup_share_btn->setVisible(true);
+    capture_cover->setVisible(true);
+    framed_photo_saved = target && target->saveToFile(kFramedPhoto, true);
+    log("%s", WritablePath(kFramedPhoto).c_str());
+}
+
+void DressUpView::VisitAfterShare() {
+    if (QVX_isIphone5) setScaleY(0.8f);
+    capture_cover->setVisible(false);
+    if (framed_photo_saved)
+        Share(kFramedPhoto);
+    else
+        ReportNotSaved();
+}
+
+void DressUpView::Particle_Button_create() {
+    const float sx = LayoutSX(), sy = LayoutSY();
+    for (int i = 1; i <= 5; ++i)
+        particle_item_target[i] =
+            Vec2(sx * static_cast<float>(582 - 90 * (i - 1)), static_cast<float>(sy * 672 + 2.6 * QVX_I5_Height));
+    for (int i = 1; i <= 5; ++i) {
+        char file[64];
+        std::snprintf(file, sizeof file, "imgparticle_btn%d.png", i);
+        particle_item[i] = Sprite::create(file);
+        particle_item[i]->setName(Indexed("particle_item", i));
+        particle_item[i]->setScale(0);
+        particle_item[i]->setPosition(particles_btn->getPosition());
+        addChild(particle_item[i], 7);
+    }
+}

@@ -1,0 +1,370 @@
+// The dress-up studio's input: touch began (panel arrows and close icons, the
+// accessory panel, the photo popup, the side buttons, the category bar, the
+// particle picker, hide/show-all), ended (item picks), the back key and the
+// review prompt after done.
+#include <cstdio>
+#include <string>
+
+#include "DressUpView.h"
+#include "GameState.h"
+#include "HomeScreen.h"
+#include "LevelScreen.h"
+#include "ScreenCommon.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/platform/UserDefault.h"
+#include "engine/render/TextureCache.h"
+
+using namespace engine;
+
+namespace {
+bool Idle(const Node* node) { return node->getNumberOfRunningActions() == 0; }
+bool Hit(const Node* node, const Vec2& p) { return node->getBoundingBox().containsPoint(p); }
+
+// Scale to 0.9·u and back to u, 0.2 s each.
+Sequence* PressPulse() {
+    const float u = LayoutU();
+    const float pressed = static_cast<float>(0.9 * u);
+    return PulseAction(pressed, pressed, u, u);
+}
+// Only the horizontal scale shrinks, on top of the bar's stretch.
+Sequence* BarPulse() {
+    const float sx = LayoutSX(), sy = LayoutSY();
+    return PulseAction(static_cast<float>(0.9 * sx * Btn_Scale_X), sy, sx * Btn_Scale_X, sy);
+}
+
+bool InPanelStrip(const Vec2& p) {
+    const float sx = LayoutSX(), sy = LayoutSY();
+    return p.x > sx * 126 && p.x < sx * 650 && p.y > sy * 119 - 3 * QVX_I5_Height;
+}
+
+std::string Numbered(const char* pattern, int n) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, pattern, n);
+    return buffer;
+}
+}  // namespace
+
+bool DressUpView::onTouchBegan(Touch* touch, Event*) {
+    const Vec2 gl = TouchToGL(touch);
+    const Vec2 barTouch = bottom_bar->convertToNodeSpace(gl);
+    const Vec2 dressTouch = dress_panel->convertToNodeSpace(gl);
+    const Vec2 commonTouch = common_panel->convertToNodeSpace(gl);
+    const Vec2 extraTouch = extra_panel->convertToNodeSpace(gl);
+    if (capture_popup_open) popup_touch = capture_popup->convertToNodeSpace(gl);
+    touch_location = convertToNodeSpace(gl);
+
+    if (!Idle(bg_sprite) || isLoading) return true;
+    auto lock = [this](float seconds) { bg_sprite->runAction(DelayTime::create(seconds)); };
+
+    // The open item panel's close icon and arrows.
+    auto panelRows = [&](Layer* panel, Sprite* close, Sprite* next, Sprite* prev, const Vec2& p, bool shared) {
+        if (Hit(close, p)) {
+            PlayEffect("click.mp3");
+            close->runAction(PressPulse());
+            lock(0.7f);
+            if (shared) {
+                ExtraPanelHide();
+                common_panel_open = false;
+            } else {
+                dress_panel_open = false;
+            }
+            const Vec2 at = panel->getPosition();
+            panel->runAction(Sequence::create(DelayTime::create(0.4f),
+                                              EaseIn::create(MoveTo::create(0.3f, Vec2(at.x, at.y - 2024)), 1.0f)));
+            scheduleOnce([this](float) { MainPanelShow(); }, 0.4f, "MainPanelShow");
+        } else if (Hit(next, p) && next->getOpacity() == 255) {
+            PlayEffect("Other button.mp3");
+            next->runAction(PressPulse());
+            panel_page += 1;
+            DressPanelNextPrev();
+            lock(0.4f);
+        } else if (Hit(prev, p) && prev->getOpacity() == 255) {
+            PlayEffect("Other button.mp3");
+            prev->runAction(PressPulse());
+            panel_page -= 1;
+            DressPanelNextPrev();
+            lock(0.4f);
+        }
+    };
+    if (dress_panel_open) {
+        if (!Idle(dress_panel)) return true;
+        panelRows(dress_panel, dress_close_btn, dress_next_btn, dress_prev_btn, dressTouch, false);
+    } else if (common_panel_open) {
+        if (!Idle(common_panel)) return true;
+        panelRows(common_panel, common_close_btn, common_next_btn, common_prev_btn, commonTouch, true);
+    }
+
+    if (extra_panel_open) {
+        for (int i = 1; i <= 9; ++i) {
+            Sprite* control = extra_control[i];
+            if (!Hit(control, extraTouch) || control->getOpacity() != 255) continue;
+            PlayEffect("click_btn.mp3");
+            extra_control_index = i;
+            control->runAction(PressPulse());
+            ExtraPanelFunctionality(touch);
+            break;
+        }
+    } else if (capture_popup_open) {
+        if (Hit(popup_share_btn, popup_touch) && Idle(popup_share_btn)) {
+            PlayEffect("Other button.mp3");
+            popup_share_btn->runAction(PressPulse());
+            VisitCaptureImage();
+            scheduleOnce([this](float) { VisitAfterShare(); }, 0.2f, "VisitAfterShare");
+        } else if (Hit(popup_close_btn, Vec2(popup_touch.x + 10, popup_touch.y)) ||
+                   Hit(popup_black_bg, popup_touch)) {
+            PlayEffect("Other button.mp3");
+            popup_close_btn->runAction(PressPulse());
+            SlidePopupAway();
+            bg_sprite->stopAllActions();
+            lock(1.0f);
+        }
+    }
+    if (capture_popup_open) return true;
+
+    // Side buttons; background change ends the touch, the others go on.
+    const float sx = LayoutSX(), sy = LayoutSY();
+    if (Hit(bgchange_btn, touch_location) && Idle(bgchange_btn)) {
+        PlayEffect("Other button.mp3");
+        bgchange_btn->runAction(PressPulse());
+        bg_index += 1;
+        if (bg_index == 10) bg_index = 1;
+        Director::getInstance()->getTextureCache()->removeAllTextures();
+        bg_sprite->setTexture(Numbered("dressup_Bg%d.png", bg_index));
+        return true;
+    } else if (Hit(particles_btn, touch_location) && Idle(particles_btn)) {
+        const float u = LayoutU();
+        PlayEffect("Other button.mp3");
+        particles_btn->runAction(PressPulse());
+        const Vec2 home = particles_btn->getPosition();
+        if (particles_btn->getOpacity() == 255) {
+            particles_btn->setOpacity(254);
+            for (int i = 1; i <= 5; ++i)
+                particle_item[i]->runAction(Sequence::create(ScaleTo::create(0.1f, static_cast<float>(0.7 * u)),
+                                                             MoveTo::create(0.7f, particle_item_target[i])));
+        } else {
+            particles_btn->setOpacity(255);
+            for (int i = 1; i <= 5; ++i)
+                particle_item[i]->runAction(
+                    Sequence::create(MoveTo::create(0.7f, home), ScaleTo::create(0.1f, 0)));
+        }
+    } else if (Hit(camera_btn, touch_location) && Idle(camera_btn)) {
+        PlayEffect("camera1.mp3");
+        camera_btn->runAction(PressPulse());
+        camera_btn->setTag(100);
+        capture_photo();
+        scheduleOnce([this](float) { Call_ShareOption(); }, 0.1f, "Call_ShareOption");
+    } else if (Hit(moreapp_btn, touch_location)) {
+        PlayEffect("Other button.mp3");
+        moreapp_btn->runAction(PulseAction(0.9f * sx, 0.9f * sy, sx, sy));
+        HostBridge::callStaticVoid("AppActivity", "OpenUrl", "()V");
+    } else if (Hit(menu_btn, touch_location) && Idle(menu_btn)) {
+        unscheduleAllCallbacks();
+        SetInputEnabled(false);
+        PlayEffect("Other button.mp3");
+        menu_btn->runAction(PressPulse());
+        ReplaceWithFade(1.0f, done_mode == 1 ? HomeScreen::createScene() : LevelScreen::createScene());
+    } else if (Hit(done_btn, touch_location) && Idle(done_btn) && done_btn->getOpacity() == 255) {
+        PlayEffect("Other button.mp3");
+        done_btn->runAction(PressPulse());
+        done_mode = 1;
+        scheduleOnce([this](float) { HideAllPanel(); }, 0.5f, "HideAllPanel");
+    } else if (Hit(share_btn, touch_location) && Idle(share_btn)) {
+        PlayEffect("Other button.mp3");
+        share_btn->runAction(JumpBy::create(0.2f, Vec2(0, 0), sy * 30, 1));
+        camera_btn->setTag(150);
+        capture_photo();
+        scheduleOnce([this](float) { Call_ShareOption(); }, 0.2f, "Call_ShareOption");
+    }
+
+    if (dress_panel_open || common_panel_open || !Idle(bottom_bar)) return true;
+
+    // Category buttons, and in finished mode the particle picker's effects.
+    for (int i = 1; i <= 5; ++i) {
+        if (Hit(bottom_item[i], barTouch)) {
+            PlayEffect("click.mp3");
+            bottom_item[i]->runAction(BarPulse());
+            lock(0.7f);
+            selected_category = i;
+            scheduleOnce([this](float) { ShowPanel(); }, 0.4f, "ShowPanel");
+            break;
+        }
+        if (done_mode == 1 && Hit(particle_item[i], touch_location) && Idle(particle_item[i])) {
+            const float u = LayoutU();
+            AudioEngine::getInstance()->stopAllEffects();
+            PlayEffect("click.mp3");
+            particle_item[i]->runAction(Sequence::create(ScaleTo::create(0.2f, static_cast<float>(0.6 * u)),
+                                                         ScaleTo::create(0.2f, static_cast<float>(0.7 * u)),
+                                                         DelayTime::create(2.6f)));
+            PlayEffect("prizeBlinkForever.mp3");
+            effect_particles[i]->resetSystem();
+            break;
+        }
+    }
+
+    // Hide/show-all: the bar background's opacity (255 shown, 254 hidden) is its state.
+    if (Hit(hideall_btn, touch_location) && Idle(hideall_btn) && !dress_panel_open) {
+        PlayEffect("click.mp3");
+        const Vec2 at = hideall_btn->getPosition();
+        if (bottom_bar_bg->getOpacity() == 255) {
+            bottom_bar_bg->setOpacity(254);
+            hideall_btn->runAction(Sequence::create(BarPulse(), MoveTo::create(0.3f, Vec2(at.x, at.y - 130))));
+            MainPanelHide();
+        } else {
+            bottom_bar_bg->setOpacity(255);
+            hideall_btn->runAction(Sequence::create(BarPulse(), MoveTo::create(0.3f, Vec2(at.x, at.y + 130))));
+            MainPanelShow();
+        }
+    }
+    return true;
+}
+
+void DressUpView::onTouchMoved(Touch* touch, Event*) { touch_location = convertToNodeSpace(TouchToGL(touch)); }
+
+void DressUpView::onTouchEnded(Touch* touch, Event*) {
+    const Vec2 gl = TouchToGL(touch);
+    // Every thumbnail of a family shares one parent, its scroll view's container.
+    item_touch[1] = dress_item[1]->getParent()->convertToNodeSpace(gl);
+    item_touch[2] = props_item[1]->getParent()->convertToNodeSpace(gl);
+    item_touch[3] = waistbelt_item[1]->getParent()->convertToNodeSpace(gl);
+    item_touch[4] = bangle_item[1]->getParent()->convertToNodeSpace(gl);
+    item_touch[5] = necklace_item[1]->getParent()->convertToNodeSpace(gl);
+    touch_location = convertToNodeSpace(gl);
+    log("Vec2(POSITION_X*%2.0f, POSITION_Y*%2.0f);", touch_location.x, touch_location.y);
+
+    if (!Idle(bg_sprite) || isLoading) return;
+    if (!InPanelStrip(touch_location)) return;
+
+    auto picked = [](Sprite* thumb, const Vec2& p) { return Hit(thumb, p) && Idle(thumb); };
+    for (int i = 1; i <= 25; ++i) {
+        if (picked(dress_item[i], item_touch[1])) {
+            PickItem(1, i);
+            return;
+        }
+        if (i <= 20) {
+            if (picked(props_item[i], item_touch[2])) {
+                PickItem(5, i);
+                return;
+            }
+            if (picked(waistbelt_item[i], item_touch[3])) {
+                PickItem(3, i);
+                return;
+            }
+            if (picked(necklace_item[i], item_touch[5])) {
+                PickItem(4, i);
+                return;
+            }
+        }
+        if (i <= 10 && picked(bangle_item[i], item_touch[4])) {
+            PickItem(2, i);
+            return;
+        }
+    }
+}
+
+void DressUpView::PickItem(int category, int i) {
+    auto resetSlider = [this] { hue_slider->setValue(0); };
+    auto wear = [i](Sprite* sprite, const char* pattern) {
+        sprite->setVisible(true);
+        sprite->setTexture(Numbered(pattern, i));
+    };
+    switch (category) {
+        case 1:
+            WhichDressSelect = i;
+            PlayEffect("click_btn.mp3");
+            PlayEffect("p1_magical.mp3");
+            StopEffect_Side();
+            SideItemSelected_Effect(dress_item[i]);
+            dress_particles->resetSystem();
+            resetSlider();
+            dress_sprite->setTexture(Numbered("dressup_dressuse_%d.png", i));
+            break;
+        case 5:
+            extra_control[3]->setOpacity(150);
+            extra_control[4]->setOpacity(150);
+            WhichPropsSelect = i;
+            PlayEffect("click_btn.mp3");
+            SideItemSelected_Effect(props_item[i]);
+            resetSlider();
+            hue_slider->setVisible(true);
+            PlayEffect("p1_magical.mp3");
+            wear(props_sprite, "dressup_propsuse_%d.png");
+            ExtraPanelShow();
+            change_particles->resetSystem();
+            change_particles->setPosition(props_sprite->getPosition());
+            break;
+        case 3:
+            WhichWaistBeltSelect = i;
+            PlayEffect("click_btn.mp3");
+            hue_slider->setVisible(true);
+            SideItemSelected_Effect(waistbelt_item[i]);
+            resetSlider();
+            PlayEffect("p1_magical.mp3");
+            wear(waistbelt_sprite, "dressup_waistbeltuse_%d.png");
+            ExtraPanelShow();
+            complete_particles->resetSystem();
+            break;
+        case 4:
+            WhichNecklaceDressSelect = i;
+            PlayEffect("click_btn.mp3");
+            SideItemSelected_Effect(necklace_item[i]);
+            resetSlider();
+            hue_slider->setVisible(true);
+            PlayEffect("p1_magical.mp3");
+            wear(dress_necklace_sprite, "dressup_necklacedress_use%d.png");
+            change_particles->resetSystem();
+            change_particles->setPosition(dress_necklace_sprite->getPosition());
+            break;
+        case 2:
+            WhichBangalsSelect = i;
+            PlayEffect("click_btn.mp3");
+            SideItemSelected_Effect(bangle_item[i]);
+            resetSlider();
+            hue_slider->setVisible(true);
+            PlayEffect("p1_magical.mp3");
+            wear(bangles_sprite, "dressup_bracelate_use%d.png");
+            ExtraPanelShow();
+            magic_particles->setPosition(bangles_sprite->getPosition());
+            magic_particles->resetSystem();
+            extra_control[3]->setOpacity(150);  // bangles do not turn
+            extra_control[4]->setOpacity(150);
+            break;
+        default:
+            break;
+    }
+}
+
+void DressUpView::onKeyReleased(KeyCode key, Event*) {
+    if (!IsBackKey(key) || isLoading) return;
+    if (capture_popup_open) {
+        SlidePopupAway();
+        bg_sprite->runAction(DelayTime::create(0.6f));
+        return;
+    }
+    SetInputEnabled(false);
+    ReplaceWithFade(1.0f, done_mode == 1 ? HomeScreen::createScene() : LevelScreen::createScene());
+}
+
+void DressUpView::SlidePopupAway() {
+    Layer* popup = capture_popup;
+    const Vec2 at = popup->getPosition();
+    // The members forget the popup before it goes, so nothing points into it.
+    auto forget = [this, popup] {
+        if (capture_popup != popup) return;
+        capture_popup = nullptr;
+        popup_close_btn = popup_black_bg = captured_image = popup_frame = popup_share_btn = nullptr;
+    };
+    popup->runAction(Sequence::create(DelayTime::create(0.4f), MoveTo::create(0.2f, Vec2(at.x - 1500, at.y)),
+                                      CallFunc::create(forget), RemoveSelf::create()));
+    capture_popup_open = false;
+}
+
+void DressUpView::ShowRatepopup() {
+    const int day = creation_time.tm_mday;
+    if (day == display_rate_popup) return;
+    Device::getInstance()->initReviewPrompt();
+    Device::getInstance()->showReviewPrompt(true);
+    UserDefault::getInstance()->setIntegerForKey(RATE_POPUP_SHOW, day);
+    UserDefault::getInstance()->flush();
+}
