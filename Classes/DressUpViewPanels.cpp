@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "AccessoryPanel.h"
 #include "DressUpView.h"
 #include "GameState.h"
 #include "ScreenCommon.h"
@@ -288,16 +289,7 @@ void DressUpView::ExtraPanelHide() {
 }
 
 void DressUpView::ExtraPanelFunctionality(Touch*) {
-    struct Accessory {
-        Sprite* node;
-        float* scale;     // null: nothing stored (the props)
-        float* rotation;  // null: the accessory does not turn
-        Vec2* position;   // null: nothing stored
-        Vec2 reset;       // design point
-        bool lowFloor;    // floor 0.8 (double compare) instead of 1.0 (float)
-        float turn3, turn4;
-    };
-    Accessory a{};
+    Accessory a;
     switch (selected_category) {
         case 2:
             a = {bangles_sprite, &BracelateScale, nullptr, &BracelatePos, {177, 530}, false, 0, 0};
@@ -306,56 +298,10 @@ void DressUpView::ExtraPanelFunctionality(Touch*) {
             a = {waistbelt_sprite, &WaistBeltScale, &WaistBeltRotation, &WaistBeltPos, {377, 457}, true, 1, -1};
             break;
         case 5:
-            a = {props_sprite, nullptr, nullptr, nullptr, {113, 485}, true, 0, 0};
+            a = {props_sprite, nullptr, nullptr, nullptr, {113, 485}, true, 0, 0};  // the props store nothing
             break;
         default:
             return;
     }
-    Sprite* n = a.node;
-    auto storeScale = [&] {
-        if (a.scale) *a.scale = n->getScale();
-    };
-    switch (extra_control_index) {
-        case 1:
-            n->setScale(static_cast<float>(n->getScale() * 1.01));
-            storeScale();
-            break;
-        case 2: {
-            const bool above = a.lowFloor ? n->getScale() >= 0.8 : n->getScale() >= 1.0f;
-            if (above) n->setScale(static_cast<float>(n->getScale() / 1.01));
-            storeScale();
-            break;
-        }
-        case 3:
-        case 4:
-            if (!a.rotation) break;
-            n->setRotation(n->getRotation() + (extra_control_index == 3 ? a.turn3 : a.turn4));
-            *a.rotation = n->getRotation();
-            break;
-        case 5: {
-            const Vec2 reset(LayoutSX() * a.reset.x, LayoutSY() * a.reset.y);
-            if (a.position) *a.position = reset;
-            if (a.scale) *a.scale = 1;
-            if (a.rotation) *a.rotation = 0;
-            n->setPosition(reset);
-            if (a.rotation) n->setRotation(*a.rotation);
-            n->setScale(LayoutU() * (a.scale ? *a.scale : 1.0f));
-            break;
-        }
-        case 6:
-        case 7:
-        case 8:
-        case 9: {
-            const float dx = extra_control_index == 6 ? 1.0f : extra_control_index == 8 ? -1.0f : 0.0f;
-            const float dy = extra_control_index == 9 ? 1.0f : extra_control_index == 7 ? -1.0f : 0.0f;
-            n->setPosition(n->getPositionX() + dx, n->getPositionY() + dy);
-            if (a.position) {
-                if (dx != 0) a.position->x = n->getPositionX();
-                if (dy != 0) a.position->y = n->getPositionY();
-            }
-            break;
-        }
-        default:
-            break;
-    }
+    ApplyAccessoryControl(extra_control_index, a);
 }

@@ -1,6 +1,7 @@
 // The make-up studio's panels: the paged category bar and its swipe, the item
 // list with its pages and scroll events, the highlight wobbles, the colour
 // slider's handler and the accessory panel's nine controls.
+#include "AccessoryPanel.h"
 #include "DressUpView.h"
 #include "GameState.h"
 #include "MakeUpView.h"
@@ -338,16 +339,7 @@ void MakeUpView::ExtraPanelHide() {
 }
 
 void MakeUpView::ExtraPanelFunctionality(Touch*) {
-    struct Accessory {
-        Sprite* node;
-        float* scale;
-        float* rotation;  // null: the accessory does not turn
-        Vec2* position;
-        Vec2 reset;  // design point
-        bool tiara;  // floor 0.8 (double compare) instead of 1.0 (float)
-        float turn3, turn4;
-    };
-    Accessory a{};
+    Accessory a;
     switch (selected_category) {
         case 7:
             a = {tiara_sprite, &TiaraScale, &TiaraRotation, &TiaraPos, {392, 835}, true, 1, -1};
@@ -362,51 +354,7 @@ void MakeUpView::ExtraPanelFunctionality(Touch*) {
             a = {bindi_sprite, &BindiScale, &BindiRotation, &BindiPos, {384, 655}, false, -1, 1};
             break;
         default:
-            return;
+            return;  // the nose ring and the other categories have no operations
     }
-    Sprite* n = a.node;
-    switch (extra_control_index) {
-        case 1:
-            n->setScale(static_cast<float>(n->getScale() * 1.01));
-            *a.scale = n->getScale();
-            break;
-        case 2: {
-            const bool above = a.tiara ? n->getScale() >= 0.8 : n->getScale() >= 1.0f;
-            if (above) n->setScale(static_cast<float>(n->getScale() / 1.01));
-            *a.scale = n->getScale();
-            break;
-        }
-        case 3:
-        case 4:
-            if (!a.rotation) break;
-            n->setRotation(n->getRotation() + (extra_control_index == 3 ? a.turn3 : a.turn4));
-            *a.rotation = n->getRotation();
-            break;
-        case 5:
-            *a.position = Vec2(LayoutSX() * a.reset.x, LayoutSY() * a.reset.y);
-            *a.scale = 1;
-            if (a.rotation) *a.rotation = 0;
-            n->setPosition(*a.position);
-            if (a.rotation) n->setRotation(*a.rotation);
-            n->setScale(LayoutU() * *a.scale);
-            break;
-        case 6:
-            n->setPositionX(n->getPositionX() + 1);
-            a.position->x = n->getPositionX();
-            break;
-        case 7:
-            n->setPositionY(n->getPositionY() - 1);
-            a.position->y = n->getPositionY();
-            break;
-        case 8:
-            n->setPositionX(n->getPositionX() - 1);
-            a.position->x = n->getPositionX();
-            break;
-        case 9:
-            n->setPositionY(n->getPositionY() + 1);
-            a.position->y = n->getPositionY();
-            break;
-        default:
-            break;
-    }
+    ApplyAccessoryControl(extra_control_index, a);
 }
