@@ -63,11 +63,10 @@ int main(int argc, char** argv) {
     GameSession session(options);
     const RunResult result = RunScript(script, session, cl.outDir);
     if (!cl.dumpOnExit.empty()) {
+        // A path on the command line is relative to the current folder, like
+        // --script; --out is the base of the script's own shot and dump paths.
         std::string dumpError;
-        const std::string path = fs::path(cl.dumpOnExit).is_absolute() || cl.outDir.empty()
-                                     ? cl.dumpOnExit
-                                     : (fs::path(cl.outDir) / cl.dumpOnExit).string();
-        if (!WriteJsonFile(path, StateDump(session), &dumpError))
+        if (!WriteJsonFile(cl.dumpOnExit, StateDump(session), &dumpError))
             std::fprintf(stderr, "velmora: %s\n", dumpError.c_str());
     }
     switch (result.status) {

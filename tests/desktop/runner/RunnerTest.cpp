@@ -191,7 +191,7 @@ TEST(Program, ExitStatusTellsHowTheRunEnded) {
     };
     const std::string back = (dir / "back.play").string();
 
-    EXPECT_EQ(run("--script " + back + " --out " + dir.string() + " --dump-on-exit end.json"), 0);
+    EXPECT_EQ(run("--script " + back + " --out " + dir.string() + " --dump-on-exit " + (dir / "end.json").string()), 0);
     EXPECT_NE(read("stdout").find("game ended at " + back + ":3"), std::string::npos) << read("stdout");
     EXPECT_TRUE(fs::exists(dir / "end.json"));
 
