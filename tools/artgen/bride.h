@@ -40,6 +40,12 @@ void necklace(cairo_t* cr, int i);
 // A dress on its own (dress-up screen space).
 void dressFigure(cairo_t* cr, int i);
 
+// Face outline (forehead top 792, temples +-152, chin 370), and the closed
+// region below the hairline (parting at (kCx + 6, 738)): together they keep
+// the hair off the face.
+void facePath(cairo_t* cr);
+void hairlineUnder(cairo_t* cr);
+
 // Path of one eye opening (side -1 = viewer's left), grown by g.
 void eyePath(cairo_t* cr, int side, double g = 0);
 

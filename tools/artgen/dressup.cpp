@@ -32,19 +32,44 @@ void onFace(cairo_t* cr, const std::function<void(cairo_t*)>& fn) {
 struct Pt {
     double x, y;
 };
-// Arm joints (viewer's left arm holds the prop, right arm hangs).
-const Pt kLShoulder{322, 690}, kLElbow{270, 596}, kLWrist{182, 528}, kLHand{130, 502};
-const Pt kRShoulder{446, 690}, kRElbow{484, 596}, kRWrist{497, 510}, kRHand{499, 484};
+// Arm joints; one hand holds the prop (bouquet or bag), the other hangs.
+struct Arm {
+    Pt shoulder, elbow, wrist, hand;
+};
+struct Pose {
+    Arm left, right;     // viewer's left and right
+    bool holdsLeft = true;
+    const Arm& holding() const { return holdsLeft ? left : right; }
+    // +1 when the holding hand is the viewer's left (the prop is drawn for it), -1 mirrored.
+    double side() const { return holdsLeft ? 1 : -1; }
+};
+// The dress-up studio: the viewer's left arm reaches out with the prop.
+const Pose kStudio{{{322, 690}, {270, 596}, {182, 528}, {130, 502}}, {{446, 690}, {484, 596}, {497, 510}, {499, 484}}, true};
+// The home screen: the viewer's left arm hangs (clear of the play button),
+// the right hand holds the bouquet at the hip.
+const Pose kHome{{{322, 690}, {284, 596}, {271, 510}, {269, 484}}, {{446, 690}, {484, 594}, {540, 500}, {550, 480}}, false};
 
-void limb(cairo_t* cr, Pt a, Pt b, double wa, double wb) {
+// Mirrors the drawing about the holding hand when the prop is in the right hand.
+void propSpace(cairo_t* cr, const Pose& pose) {
+    const Pt h = pose.holding().hand;
+    cairo_translate(cr, h.x, 0);
+    cairo_scale(cr, pose.side(), 1);
+    cairo_translate(cr, -h.x, 0);
+}
+
+// A tapered segment from a to b with round ends that bulge outwards (the
+// arcs turn through the segment's own direction, so joints overlap instead
+// of leaving holes); a sleeve ends flat at b.
+void limb(cairo_t* cr, Pt a, Pt b, double wa, double wb, bool roundEnd = true) {
     double dx = b.x - a.x, dy = b.y - a.y, l = std::hypot(dx, dy);
     double px = -dy / l, py = dx / l;
     cairo_new_sub_path(cr);
     cairo_move_to(cr, a.x + px * wa / 2, a.y + py * wa / 2);
     cairo_line_to(cr, b.x + px * wb / 2, b.y + py * wb / 2);
-    cairo_arc(cr, b.x, b.y, wb / 2, std::atan2(py, px), std::atan2(py, px) + kPi);
+    if (roundEnd) cairo_arc_negative(cr, b.x, b.y, wb / 2, std::atan2(py, px), std::atan2(py, px) - kPi);
+    else cairo_line_to(cr, b.x - px * wb / 2, b.y - py * wb / 2);
     cairo_line_to(cr, a.x - px * wa / 2, a.y - py * wa / 2);
-    cairo_arc(cr, a.x, a.y, wa / 2, std::atan2(-py, -px), std::atan2(-py, -px) + kPi);
+    cairo_arc_negative(cr, a.x, a.y, wa / 2, std::atan2(-py, -px), std::atan2(-py, -px) - kPi);
     cairo_close_path(cr);
 }
 
@@ -58,28 +83,45 @@ void skinFill(cairo_t* cr, double x0, double x1) {
     cairo_pattern_destroy(p);
 }
 
-void body(cairo_t* cr) {
+// An arm segment, shaded across its width so that joints match.
+void segment(cairo_t* cr, Pt a, Pt b, double wa, double wb) {
+    limb(cr, a, b, wa, wb);
+    double dx = b.x - a.x, dy = b.y - a.y, l = std::hypot(dx, dy);
+    double px = -dy / l, py = dx / l, w = std::max(wa, wb) * 0.55;
+    double mx = (a.x + b.x) / 2, my = (a.y + b.y) / 2;
+    cairo_pattern_t* p = cairo_pattern_create_linear(mx + px * w, my + py * w, mx - px * w, my - py * w);
+    addStop(p, 0, skinShadow());
+    addStop(p, 0.42, lighten(skin(), 0.1));
+    addStop(p, 1, skinShadow());
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+void body(cairo_t* cr, const Pose& pose = kStudio) {
     // arms
-    limb(cr, kLShoulder, kLElbow, 27, 21);
-    skinFill(cr, 250, 340);
-    limb(cr, kLElbow, kLWrist, 21, 15);
-    skinFill(cr, 170, 280);
-    limb(cr, kRShoulder, kRElbow, 27, 21);
-    skinFill(cr, 430, 500);
-    limb(cr, kRElbow, kRWrist, 21, 15);
-    skinFill(cr, 470, 515);
-    // hands
-    ellipse(cr, kLHand.x + 2, kLHand.y, 15, 12);
-    skinFill(cr, 112, 146);
-    cairo_move_to(cr, kLHand.x - 8, kLHand.y + 6);
-    cairo_line_to(cr, kLHand.x - 8, kLHand.y - 8);
-    cairo_move_to(cr, kLHand.x, kLHand.y + 8);
-    cairo_line_to(cr, kLHand.x, kLHand.y - 9);
-    cairo_set_line_width(cr, 1);
-    setRgb(cr, skinShadow(), 0.8);
-    cairo_stroke(cr);
-    limb(cr, kRWrist, kRHand, 15, 16);
-    skinFill(cr, 488, 510);
+    for (int k = 0; k < 2; ++k) {
+        const Arm& a = k ? pose.right : pose.left;
+        segment(cr, a.shoulder, a.elbow, 27, 21);
+        segment(cr, a.elbow, a.wrist, 21, 15);
+        if (&a == &pose.holding()) {  // a fist round the stems
+            segment(cr, a.wrist, a.hand, 15, 15);
+            cairo_save(cr);
+            propSpace(cr, pose);
+            ellipse(cr, a.hand.x + 2, a.hand.y, 15, 12);
+            skinFill(cr, a.hand.x - 18, a.hand.x + 16);
+            cairo_move_to(cr, a.hand.x - 8, a.hand.y + 6);
+            cairo_line_to(cr, a.hand.x - 8, a.hand.y - 8);
+            cairo_move_to(cr, a.hand.x, a.hand.y + 8);
+            cairo_line_to(cr, a.hand.x, a.hand.y - 9);
+            cairo_set_line_width(cr, 1);
+            setRgb(cr, skinShadow(), 0.8);
+            cairo_stroke(cr);
+            cairo_restore(cr);
+        } else {
+            segment(cr, a.wrist, a.hand, 15, 16);
+        }
+    }
     // neck and torso
     cairo_new_sub_path(cr);
     cairo_move_to(cr, C - 17, 752);
@@ -155,7 +197,7 @@ void skirtPath(cairo_t* cr, int type) {
     cairo_close_path(cr);
 }
 
-void dress(cairo_t* cr, int i) {
+void dress(cairo_t* cr, int i, const Pose& pose = kStudio) {
     DressLook d = dressLook(i);
     Rgb m = d.main, dark = darken(m, 0.35), gold = d.trim;
     // skirt
@@ -262,9 +304,9 @@ void dress(cairo_t* cr, int i) {
     cairo_new_path(cr);
     // sleeves
     for (int s = -1; s <= 1; s += 2) {
-        Pt sh = s < 0 ? kLShoulder : kRShoulder, el = s < 0 ? kLElbow : kRElbow;
+        Pt sh = s < 0 ? pose.left.shoulder : pose.right.shoulder, el = s < 0 ? pose.left.elbow : pose.right.elbow;
         Pt end = d.longSleeve ? el : Pt{sh.x + (el.x - sh.x) * 0.45, sh.y + (el.y - sh.y) * 0.45};
-        limb(cr, sh, end, 33, d.longSleeve ? 25 : 30);
+        limb(cr, sh, end, 33, d.longSleeve ? 25 : 30, false);
         fillShaded(cr, m, 700, 590, 0.2, 0.3);
         cairo_new_path(cr);
         double dx = end.x - sh.x, dy = end.y - sh.y, l = std::hypot(dx, dy);
@@ -428,17 +470,18 @@ void waistBelt(cairo_t* cr, int i) {
     }
 }
 
-void bangles(cairo_t* cr, int i) {
+void bangles(cairo_t* cr, int i, const Pose& pose = kStudio) {
     Rgb g = gemColour(i + 3), gold = goldBase();
     Rgb glass = itemColour(i * 3 + 1, 0.85, 0.85);
-    double ax = kLElbow.x - kLWrist.x, ay = kLElbow.y - kLWrist.y, l = std::hypot(ax, ay);
+    const Pt elbow = pose.holding().elbow, wrist = pose.holding().wrist;
+    double ax = elbow.x - wrist.x, ay = elbow.y - wrist.y, l = std::hypot(ax, ay);
     ax /= l;
     ay /= l;
     double ang = std::atan2(ay, ax);
     int count = 4 + i % 4;
     for (int k = count - 1; k >= 0; --k) {
         double d = 2 + k * 5.2;
-        double x = kLWrist.x + ax * d, y = kLWrist.y + ay * d;
+        double x = wrist.x + ax * d, y = wrist.y + ay * d;
         bool isGold = (i % 2 == 0) ? (k % 2 == 0) : (k == 0 || k == count - 1);
         cairo_save(cr);
         cairo_translate(cr, x, y);
@@ -461,11 +504,13 @@ void bangles(cairo_t* cr, int i) {
     }
 }
 
-void prop(cairo_t* cr, int i) {
+void prop(cairo_t* cr, int i, const Pose& pose = kStudio) {
     int kind = (i - 1) % 5;
     Rgb f = itemColour(i * 2 + 1, 0.75, 0.95), f2 = itemColour(i * 2 + 8, 0.6, 1.0);
     Rgb green = hex(0x3F9B45), gold = goldBase();
-    double hx = kLHand.x, hy = kLHand.y;
+    double hx = pose.holding().hand.x, hy = pose.holding().hand.y;
+    cairo_save(cr);
+    propSpace(cr, pose);
     if (kind == 4) {  // potli bag hanging from the hand
         cairo_move_to(cr, hx - 2, hy);
         cairo_line_to(cr, hx - 8, hy - 30);
@@ -483,6 +528,7 @@ void prop(cairo_t* cr, int i) {
         cairo_new_path(cr);
         for (int k = 0; k < 7; ++k) gem(cr, hx - 24 + k * 8, hy - 62 - std::sin(k * 0.5) * 2, 2.5, gemColour(i + k), GemCut::Round);
         for (int k = -2; k <= 2; ++k) pearl(cr, hx + k * 7, hy - 100, 2.6);
+        cairo_restore(cr);
         return;
     }
     // stems through the fist, ribbon below
@@ -531,16 +577,21 @@ void prop(cairo_t* cr, int i) {
         double a = rng.range(0, 2 * kPi), rr = rng.range(R * 0.3, R * 0.75);
         pearl(cr, cx + std::cos(a) * rr, cy + std::sin(a) * rr, 2.2);
     }
+    cairo_restore(cr);
 }
 
-void thumbPiece(cairo_t* cr) {
+void thumbPiece(cairo_t* cr, const Pose& pose = kStudio) {
+    const Pt hand = pose.holding().hand;
+    cairo_save(cr);
+    propSpace(cr, pose);
     cairo_new_sub_path(cr);
-    cairo_move_to(cr, kLHand.x - 10, kLHand.y + 6);
-    cairo_curve_to(cr, kLHand.x - 4, kLHand.y + 12, kLHand.x + 8, kLHand.y + 10, kLHand.x + 12, kLHand.y + 4);
-    cairo_curve_to(cr, kLHand.x + 10, kLHand.y - 1, kLHand.x - 2, kLHand.y, kLHand.x - 10, kLHand.y + 1);
+    cairo_move_to(cr, hand.x - 10, hand.y + 6);
+    cairo_curve_to(cr, hand.x - 4, hand.y + 12, hand.x + 8, hand.y + 10, hand.x + 12, hand.y + 4);
+    cairo_curve_to(cr, hand.x + 10, hand.y - 1, hand.x - 2, hand.y, hand.x - 10, hand.y + 1);
     cairo_close_path(cr);
-    fillShaded(cr, skin(), kLHand.y + 12, kLHand.y, 0.15, 0.2);
+    fillShaded(cr, skin(), hand.y + 12, hand.y, 0.15, 0.2);
     cairo_new_path(cr);
+    cairo_restore(cr);
 }
 
 // The whole bride (for the home and level screens).
@@ -548,24 +599,24 @@ struct Look {
     int hair = 1, earring = 0, tikka = 0, tiara = 0, bindi = 0, nose = 0, necklace = 0, lip = 0, dress = 1,
         dressNeck = 0, bangle = 0, belt = 0, props = 0;
 };
-void wholeBride(cairo_t* cr, const Look& l) {
+void wholeBride(cairo_t* cr, const Look& l, const Pose& pose = kStudio) {
     onFace(cr, eyeWhite);
     onFace(cr, [](cairo_t* c) { eyeball(c, 0); });
-    body(cr);
+    body(cr, pose);
     onFace(cr, [&](cairo_t* c) { lips(c, l.lip); });
     onFace(cr, [](cairo_t* c) { eyelash(c, 0); });
     onFace(cr, eyeliner);
     if (l.nose) onFace(cr, [&](cairo_t* c) { noseRing(c, l.nose); });
-    if (l.bangle) bangles(cr, l.bangle);
+    if (l.bangle) bangles(cr, l.bangle, pose);
     onFace(cr, [&](cairo_t* c) { hairDressup(c, l.hair); });
     if (l.earring) onFace(cr, [&](cairo_t* c) { earrings(c, l.earring); });
     if (l.tikka) onFace(cr, [&](cairo_t* c) { tikka(c, l.tikka); });
     if (l.tiara) onFace(cr, [&](cairo_t* c) { tiara(c, l.tiara); });
     if (l.bindi) onFace(cr, [&](cairo_t* c) { bindi(c, l.bindi); });
-    dress(cr, l.dress);
+    dress(cr, l.dress, pose);
     if (l.belt) waistBelt(cr, l.belt);
-    if (l.props) prop(cr, l.props);
-    thumbPiece(cr);
+    if (l.props) prop(cr, l.props, pose);
+    thumbPiece(cr, pose);
     if (l.necklace) onFace(cr, [&](cairo_t* c) { necklace(c, l.necklace); });
     if (l.dressNeck) dressNecklace(cr, l.dressNeck);
 }
@@ -628,7 +679,7 @@ void addDressup(Registry& r) {
         cairo_translate(cr, 583, 640 - 485 * m);
         cairo_scale(cr, m, m);
         cairo_translate(cr, -384, -400);
-        wholeBride(cr, l);
+        wholeBride(cr, l, kHome);
     });
     place(r, "LS_character.png", "LS_character", 202, 473, [](cairo_t* cr) {
         Look l;
@@ -648,9 +699,9 @@ void addDressup(Registry& r) {
         wholeBride(cr, l);
     });
 
-    place(r, "dressup_charBody.png", "dressup_body", 384, 512, body);
+    place(r, "dressup_charBody.png", "dressup_body", 384, 512, [](cairo_t* cr) { body(cr); });
     face(r, "dressup_Eye_White_Part.png", "dressup_eyewhite", 384, 877, eyeWhite);
-    place(r, "img_charthumb_props_up.png", "dressup_thumb", 125, 497, thumbPiece);
+    place(r, "img_charthumb_props_up.png", "dressup_thumb", 125, 497, [](cairo_t* cr) { thumbPiece(cr); });
     face(r, "dressup_Default_Eye_Ball.png", "dressup_eyeball", 381.5, 876, [](cairo_t* cr) { eyeball(cr, 0); });
     face(r, "dressup_Lips_Default.png", "dressup_lip", 383, 830, [](cairo_t* cr) { lips(cr, 0); });
     face(r, "dressup_eyelashdf.png", "dressup_eyelash", 382, 882, [](cairo_t* cr) { eyelash(cr, 0); });

@@ -13,31 +13,6 @@ constexpr double C = kCx;
 
 double rad(double d) { return d * kPi / 180.0; }
 
-// Face outline: forehead top 792, temples +-152, chin 370.
-void facePath(cairo_t* cr) {
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, C, 792);
-    cairo_curve_to(cr, C + 95, 792, C + 150, 722, C + 152, 612);
-    cairo_curve_to(cr, C + 154, 532, C + 140, 472, C + 112, 430);
-    cairo_curve_to(cr, C + 82, 390, C + 42, 371, C, 370);
-    cairo_curve_to(cr, C - 42, 371, C - 82, 390, C - 112, 430);
-    cairo_curve_to(cr, C - 140, 472, C - 154, 532, C - 152, 612);
-    cairo_curve_to(cr, C - 150, 722, C - 95, 792, C, 792);
-    cairo_close_path(cr);
-}
-
-// Hairline over the forehead: temples (+-150, 640), parting (C + 6, 742).
-void hairlineUnder(cairo_t* cr) {
-    // Closed region below the hairline (used to keep hair off the face).
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, C - 170, 600);
-    cairo_curve_to(cr, C - 150, 690, C - 90, 736, C + 6, 738);
-    cairo_curve_to(cr, C + 100, 736, C + 150, 690, C + 170, 600);
-    cairo_line_to(cr, C + 170, 300);
-    cairo_line_to(cr, C - 170, 300);
-    cairo_close_path(cr);
-}
-
 void veilPath(cairo_t* cr) {
     cairo_new_sub_path(cr);
     cairo_move_to(cr, C - 300, 140);
@@ -82,6 +57,30 @@ void upperLid(int side, P& a, P& b, P& c, P& d) {
 }
 
 }  // namespace
+
+// Face outline: forehead top 792, temples +-152, chin 370.
+void facePath(cairo_t* cr) {
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, C, 792);
+    cairo_curve_to(cr, C + 95, 792, C + 150, 722, C + 152, 612);
+    cairo_curve_to(cr, C + 154, 532, C + 140, 472, C + 112, 430);
+    cairo_curve_to(cr, C + 82, 390, C + 42, 371, C, 370);
+    cairo_curve_to(cr, C - 42, 371, C - 82, 390, C - 112, 430);
+    cairo_curve_to(cr, C - 140, 472, C - 154, 532, C - 152, 612);
+    cairo_curve_to(cr, C - 150, 722, C - 95, 792, C, 792);
+    cairo_close_path(cr);
+}
+
+// Hairline over the forehead: temples (+-150, 640), parting (C + 6, 742).
+void hairlineUnder(cairo_t* cr) {
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, C - 170, 600);
+    cairo_curve_to(cr, C - 150, 690, C - 90, 736, C + 6, 738);
+    cairo_curve_to(cr, C + 100, 736, C + 150, 690, C + 170, 600);
+    cairo_line_to(cr, C + 170, 300);
+    cairo_line_to(cr, C - 170, 300);
+    cairo_close_path(cr);
+}
 
 Rgb skin() { return kSkin; }
 Rgb skinShadow() { return kSkinShadow; }
@@ -165,6 +164,14 @@ void head(cairo_t* cr) {
     cairo_set_line_width(cr, 3);
     setRgb(cr, kSkinShadow, 0.9);
     cairo_stroke(cr);
+    // nostril wings
+    for (int s = -1; s <= 1; s += 2) {
+        cairo_move_to(cr, C + s * 19, 509);
+        cairo_curve_to(cr, C + s * 25, 506, C + s * 25, 499, C + s * 20, 496);
+        cairo_set_line_width(cr, 2);
+        setRgb(cr, kSkinShadow, 0.6);
+        cairo_stroke(cr);
+    }
     for (int s = -1; s <= 1; s += 2) {
         ellipse(cr, C + s * 11, 491, 5, 3);
         setRgb(cr, darken(kSkinShadow, 0.25), 0.8);
@@ -644,288 +651,6 @@ void lips(cairo_t* cr, int i) {
     }
 }
 
-// ---------------------------------------------------------------- hair
-
-namespace {
-struct HairLook {
-    Rgb base;
-    int style;
-    Rgb flower;
-};
-HairLook hairLook(int i) {
-    static const std::uint32_t cols[] = {0x5A2A16, 0x8C3A1C, 0x3A1A2E, 0xA0522D, 0x6E2C3C, 0x7A4A1E, 0x2A1E40,
-                                         0x94381E, 0x4E2A18, 0xB0642A, 0x60203A, 0x3E2A1A, 0x8A2E2E, 0x704020,
-                                         0x48204A, 0x9A5A30, 0x562010, 0x7C3016, 0x38243C, 0xA84828};
-    HairLook h;
-    h.base = hex(cols[(i - 1 + 20) % 20]);
-    h.style = (i - 1) % 5;
-    static const std::uint32_t fl[] = {0xFFFFFF, 0xE8306A, 0xF7C948, 0xF28AB0, 0xFFFFFF, 0xD94C3A};
-    h.flower = hex(fl[((i - 1) / 5 + i) % 6]);
-    return h;
-}
-
-void hairFill(cairo_t* cr, Rgb base, double yTop, double yBottom) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, yTop, 0, yBottom);
-    addStop(p, 0, lighten(base, 0.18));
-    addStop(p, 0.35, base);
-    addStop(p, 1, darken(base, 0.35));
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
-}
-
-// Strand lines along a curve family.
-void strands(cairo_t* cr, Rgb base, const std::vector<std::vector<double>>& curves, double alpha) {
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (const auto& k : curves) {
-        cairo_move_to(cr, k[0], k[1]);
-        cairo_curve_to(cr, k[2], k[3], k[4], k[5], k[6], k[7]);
-        cairo_set_line_width(cr, 2.2);
-        setRgb(cr, lighten(base, 0.35), alpha);
-        cairo_stroke(cr);
-    }
-}
-
-void braid(cairo_t* cr, Rgb base, P a, P b, P c, P d, double w0, double w1, int segs, bool gajra, Rgb flowerCol) {
-    for (int k = segs - 1; k >= 0; --k) {
-        double t = (k + 0.5) / segs;
-        P q = cubic(a, b, c, d, t);
-        P q2 = cubic(a, b, c, d, std::min(1.0, t + 0.02));
-        double ang = std::atan2(q2.y - q.y, q2.x - q.x);
-        double w = w0 + (w1 - w0) * t, len = 1.2 * std::hypot(d.x - a.x, d.y - a.y) / segs;
-        for (int side = -1; side <= 1; side += 2) {
-            cairo_save(cr);
-            cairo_translate(cr, q.x, q.y);
-            cairo_rotate(cr, ang + side * 0.5);
-            ellipse(cr, 0, side * w * 0.18, len * 0.62, w * 0.42);
-            cairo_pattern_t* p = cairo_pattern_create_linear(0, -w * 0.4, 0, w * 0.4);
-            addStop(p, 0, darken(base, 0.3));
-            addStop(p, 0.45, lighten(base, 0.25));
-            addStop(p, 1, darken(base, 0.3));
-            cairo_set_source(cr, p);
-            cairo_fill(cr);
-            cairo_pattern_destroy(p);
-            cairo_restore(cr);
-        }
-        if (gajra && k % 2 == 0) {
-            for (int side = -1; side <= 1; side += 2) {
-                double px = q.x + std::cos(ang + kPi / 2) * w * 0.5 * side, py = q.y + std::sin(ang + kPi / 2) * w * 0.5 * side;
-                flower(cr, px, py, 6.5, 5, flowerCol, hex(0xF7D35C), k * 20.0);
-            }
-        }
-    }
-    // tassel
-    P e = cubic(a, b, c, d, 1.0);
-    cairo_move_to(cr, e.x, e.y);
-    for (int k = -2; k <= 2; ++k) {
-        cairo_move_to(cr, e.x + k * 2, e.y);
-        cairo_line_to(cr, e.x + k * 4, e.y - 26);
-    }
-    cairo_set_line_width(cr, 2.5);
-    setRgb(cr, goldBase());
-    cairo_stroke(cr);
-    circle(cr, e.x, e.y + 2, 6);
-    fillGold(cr, e.x - 6, e.y - 6, e.x + 6, e.y + 6);
-    cairo_new_path(cr);
-}
-}  // namespace
-
-void hair(cairo_t* cr, int i) {
-    HairLook h = hairLook(i);
-    Rgb b = h.base;
-    cairo_push_group(cr);
-    // --- back and cap mass (clipped off the face afterwards)
-    // crown and sides around the head
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, C - 172, 560);
-    cairo_curve_to(cr, C - 190, 720, C - 120, 848, C, 850);
-    cairo_curve_to(cr, C + 120, 848, C + 190, 720, C + 172, 560);
-    cairo_curve_to(cr, C + 170, 500, C + 160, 460, C + 150, 420);
-    cairo_line_to(cr, C - 150, 420);
-    cairo_close_path(cr);
-    hairFill(cr, b, 850, 420);
-    cairo_new_path(cr);
-    switch (h.style) {
-    case 0:  // long braid over the left shoulder; right side to the shoulder
-    case 3:  // curls
-    case 4:  // straight and long
-    {
-        // right side falls behind the shoulder
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, C + 120, 600);
-        cairo_curve_to(cr, C + 200, 560, C + 205, 420, C + 190, 300);
-        cairo_curve_to(cr, C + 160, h.style == 4 ? 250 : 280, C + 120, 300, C + 100, 330);
-        cairo_line_to(cr, C + 80, 560);
-        cairo_close_path(cr);
-        hairFill(cr, b, 600, 280);
-        cairo_new_path(cr);
-        // left side
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, C - 120, 620);
-        cairo_curve_to(cr, C - 215, 560, C - 230, 420, C - 215, 300);
-        cairo_curve_to(cr, C - 190, 260, C - 140, 290, C - 100, 330);
-        cairo_line_to(cr, C - 80, 560);
-        cairo_close_path(cr);
-        hairFill(cr, b, 620, 280);
-        cairo_new_path(cr);
-        break;
-    }
-    case 1:  // loose waves, long on the left
-    {
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, C - 120, 640);
-        cairo_curve_to(cr, C - 250, 600, C - 240, 480, C - 262, 380);
-        cairo_curve_to(cr, C - 290, 280, C - 230, 210, C - 270, 90);
-        cairo_curve_to(cr, C - 220, 100, C - 160, 100, C - 130, 90);
-        cairo_curve_to(cr, C - 150, 200, C - 110, 260, C - 100, 330);
-        cairo_line_to(cr, C - 80, 560);
-        cairo_close_path(cr);
-        hairFill(cr, b, 640, 90);
-        cairo_new_path(cr);
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, C + 120, 620);
-        cairo_curve_to(cr, C + 215, 570, C + 200, 470, C + 222, 380);
-        cairo_curve_to(cr, C + 240, 320, C + 200, 280, C + 215, 230);
-        cairo_curve_to(cr, C + 170, 240, C + 120, 280, C + 100, 330);
-        cairo_line_to(cr, C + 80, 560);
-        cairo_close_path(cr);
-        hairFill(cr, b, 620, 230);
-        cairo_new_path(cr);
-        break;
-    }
-    default:  // 2: bun at the back left, short sides
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, C + 120, 600);
-        cairo_curve_to(cr, C + 190, 560, C + 185, 470, C + 165, 420);
-        cairo_line_to(cr, C + 100, 420);
-        cairo_close_path(cr);
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, C - 120, 600);
-        cairo_curve_to(cr, C - 190, 560, C - 185, 470, C - 165, 420);
-        cairo_line_to(cr, C - 100, 420);
-        cairo_close_path(cr);
-        hairFill(cr, b, 600, 420);
-        cairo_new_path(cr);
-        circle(cr, C - 150, 760, 62);
-        hairFill(cr, b, 820, 700);
-        cairo_new_path(cr);
-        break;
-    }
-    // keep the face and the neck free
-    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
-    cairo_save(cr);
-    facePath(cr);
-    cairo_clip(cr);
-    hairlineUnder(cr);
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    cairo_rectangle(cr, C - 60, 300, 120, 140);
-    cairo_set_source_rgba(cr, 0, 0, 0, 1);
-    cairo_fill(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    // crown shine and parting
-    cairo_save(cr);
-    cairo_new_sub_path(cr);
-    cairo_move_to(cr, C - 172, 560);
-    cairo_curve_to(cr, C - 190, 720, C - 120, 848, C, 850);
-    cairo_curve_to(cr, C + 120, 848, C + 190, 720, C + 172, 560);
-    cairo_close_path(cr);
-    cairo_clip(cr);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, C, 690, 136, rad(35), rad(145));
-    cairo_set_line_width(cr, 12);
-    setRgb(cr, lighten(b, 0.3), 0.22);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    cairo_move_to(cr, C + 6, 740);
-    cairo_curve_to(cr, C + 4, 780, C + 2, 820, C, 848);
-    cairo_set_line_width(cr, 3);
-    setRgb(cr, darken(b, 0.4), 0.8);
-    cairo_stroke(cr);
-    strands(cr, b,
-            {{C + 6, 740, C + 60, 760, C + 120, 720, C + 160, 620}, {C + 6, 745, C + 80, 790, C + 150, 740, C + 175, 600},
-             {C + 4, 740, C - 60, 760, C - 120, 720, C - 160, 620}, {C + 2, 745, C - 80, 790, C - 150, 740, C - 175, 600}},
-            0.35);
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
-
-    // --- front pieces
-    switch (h.style) {
-    case 0:  // braid over the left shoulder with a gajra
-        braid(cr, b, {C - 150, 470}, {C - 215, 400}, {C - 200, 250}, {C - 225, 95}, 46, 30, 9, true, h.flower);
-        break;
-    case 1: {  // a few wave strands
-        strands(cr, b, {{C - 150, 600, C - 240, 500, C - 200, 360, C - 250, 200}, {C + 150, 590, C + 210, 480, C + 190, 380, C + 210, 260}},
-                0.4);
-        for (int k = 0; k < 3; ++k) rose(cr, C - 150 + k * 8, 640 - k * 34, 15, h.flower);
-        break;
-    }
-    case 2: {  // bun with a flower ring
-        for (int k = 0; k < 12; ++k) {
-            double a = k * kPi / 6;
-            flower(cr, C - 150 + std::cos(a) * 58, 760 + std::sin(a) * 58, 9, 5, h.flower, hex(0xF7D35C), k * 15.0);
-        }
-        // hanging strings of buds
-        for (int k = 0; k < 3; ++k)
-            for (int j = 0; j < 6; ++j) {
-                double x = C - 185 + k * 14, y = 705 - j * 22;
-                ellipse(cr, x, y, 5, 7);
-                setRgb(cr, h.flower);
-                cairo_fill(cr);
-            }
-        break;
-    }
-    case 3: {  // curls: spirals down both sides
-        for (int side = -1; side <= 1; side += 2) {
-            int n = side < 0 ? 7 : 4;
-            for (int k = 0; k < n; ++k) {
-                double x = C + side * (175 + (k % 2) * 14), y = 560 - k * 48;
-                circle(cr, x, y, 24);
-                hairFill(cr, b, y + 24, y - 24);
-                cairo_new_path(cr);
-                cairo_new_sub_path(cr);
-                cairo_arc(cr, x, y, 14, 0, 4.5);
-                cairo_set_line_width(cr, 3);
-                setRgb(cr, lighten(b, 0.3), 0.5);
-                cairo_stroke(cr);
-            }
-        }
-        flower(cr, C - 150, 700, 18, 6, h.flower, hex(0xF7D35C));
-        break;
-    }
-    default: {  // straight: long left fall and a side-swept fringe
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, C - 150, 560);
-        cairo_curve_to(cr, C - 230, 480, C - 230, 300, C - 240, 95);
-        cairo_line_to(cr, C - 160, 95);
-        cairo_curve_to(cr, C - 160, 300, C - 130, 420, C - 118, 470);
-        cairo_close_path(cr);
-        hairFill(cr, b, 560, 95);
-        cairo_new_path(cr);
-        strands(cr, b, {{C - 150, 540, C - 200, 420, C - 200, 300, C - 205, 110}, {C - 135, 520, C - 170, 400, C - 180, 300, C - 185, 110}},
-                0.4);
-        cairo_new_sub_path(cr);
-        cairo_move_to(cr, C + 6, 742);
-        cairo_curve_to(cr, C + 70, 740, C + 130, 720, C + 160, 640);
-        cairo_curve_to(cr, C + 120, 690, C + 60, 700, C - 20, 700);
-        cairo_curve_to(cr, C - 30, 720, C - 15, 740, C + 6, 742);
-        cairo_close_path(cr);
-        hairFill(cr, b, 742, 660);
-        cairo_new_path(cr);
-        break;
-    }
-    }
-}
-
-void hairDressup(cairo_t* cr, int i) {
-    cairo_save(cr);
-    cairo_rectangle(cr, -1000, 268, 3000, 2000);
-    cairo_clip(cr);
-    hair(cr, i);
-    cairo_restore(cr);
-}
-
 // ---------------------------------------------------------------- jewellery
 
 void earrings(cairo_t* cr, int i) {
@@ -1017,39 +742,105 @@ void earrings(cairo_t* cr, int i) {
     }
 }
 
-void noseRing(cairo_t* cr, int i) {
-    int style = (i - 1) % 4;
-    double size = 1.0 + ((i - 1) / 4 % 3) * 0.12;
-    Rgb g = gemColour(i), gold = goldBase();
-    double nx = C + 14, ny = 490;
-    if (style == 2) {  // stud with a small drop
-        gem(cr, nx + 2, ny, 5 * size, g, GemCut::Round);
-        gem(cr, nx + 2, ny - 12 * size, 3.5 * size, gemColour(i + 2), GemCut::Drop, 0, false);
-        return;
-    }
-    double r = (style == 1 ? 20 : 27) * size;
-    double cx = nx + r * 0.55, cy = ny - r * 0.82;
-    circle(cr, cx, cy, r);
-    strokeGold(cr, 3.2, gold);
+// The nose ring is worn in the bride's left nostril (the viewer's right): it
+// passes through the wing at the piercing point, so the short arc inside the
+// nose is left out. Hoops hang straight down from the piercing and end above
+// the lip; a nath with a chain is drawn larger and pulled out over the cheek
+// by the chain, which runs up into the hair above the ear.
+namespace {
+constexpr double kPierceX = C + 21, kPierceY = 499;
+
+// A ring through the piercing: centre below it at (dx, dy) in radii; the arc
+// from the piercing going inwards (towards the nostril) for `hidden` degrees
+// is inside the nose. Returns the centre.
+P nostrilRing(cairo_t* cr, double r, double dx, double dy, double hidden, double width, Rgb gold) {
+    P c{kPierceX - dx * r, kPierceY - dy * r};
+    double a0 = std::atan2(kPierceY - c.y, kPierceX - c.x);
+    cairo_save(cr);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_new_path(cr);
-    // gems and pearls on the lower arc
-    int n = style == 1 ? 5 : 7;
-    for (int k = 0; k < n; ++k) {
-        double a = rad(200 + k * (140.0 / (n - 1)));
-        double px = cx + std::cos(a) * r, py = cy + std::sin(a) * r;
-        if (style == 1) pearl(cr, px, py, 3.2);
-        else gem(cr, px, py, 3.2, k % 2 ? gemColour(i + 3) : g, GemCut::Round, 0, false);
-    }
-    gem(cr, cx, cy - r - 4, 5 * size, g, GemCut::Drop);
-    if (style == 0 || style == 3) {  // chain to the hair over the ear
-        double ax = cx + r * 0.9, ay = cy + r * 0.4;
-        P a{ax, ay}, c{C + 120, 500}, b{C + 168, 598};
-        for (int k = 0; k <= 22; ++k) {
-            P q = quad(a, c, b, k / 22.0);
-            if (style == 3 && k % 4 == 2) pearl(cr, q.x, q.y, 2.8);
-            else bead(cr, q.x, q.y, 1.8, gold);
+    cairo_arc(cr, c.x, c.y, r, a0 + rad(hidden), a0 + 2 * kPi);
+    strokeGold(cr, width, gold);
+    cairo_new_path(cr);
+    cairo_restore(cr);
+    return c;
+}
+P onRing(P c, double r, double deg) { return {c.x + std::cos(rad(deg)) * r, c.y + std::sin(rad(deg)) * r}; }
+}  // namespace
+
+void noseRing(cairo_t* cr, int i) {
+    int style = (i - 1) % 5, v = (i - 1) / 5;
+    Rgb g = gemColour(i), g2 = gemColour(i + 3), gold = goldBase();
+    switch (style) {
+    case 0:    // nath: a large ring with a gem cluster, chain of gold beads
+    case 3: {  // nath with a hanging pendant and a pearl chain
+        double r = 19 + (v % 3) * 2;
+        P c = nostrilRing(cr, r, -0.62, 0.72, 42, 3.4, gold);
+        if (style == 0) {
+            for (int k = 0; k < 7; ++k) {
+                P q = onRing(c, r, 215 + k * 18);
+                if (k % 2) pearl(cr, q.x, q.y, 2.6);
+                else gem(cr, q.x, q.y, 2.8, k == 2 || k == 4 ? g2 : g, GemCut::Round, 0, false);
+            }
+            P b = onRing(c, r, 270);
+            gem(cr, b.x, b.y - 1, 4.6, g, GemCut::Oval, 0, true);
+        } else {
+            for (int k = 0; k < 9; ++k) {
+                P q = onRing(c, r, 200 + k * 17.5);
+                bead(cr, q.x, q.y, 1.9, k % 2 ? g2 : gold);
+            }
+            P b = onRing(c, r, 268);
+            gem(cr, b.x, b.y + 1, 4.4, g, GemCut::Drop, 0, true);
         }
-        gem(cr, b.x, b.y, 5, g, GemCut::Round);
+        // the chain: from the top of the ring's outer side, sagging over the
+        // cheek, up into the hair above the ear
+        P a = onRing(c, r, 38), m{C + 118, 500}, e{C + 160, 604};
+        int n = 26;
+        for (int k = 0; k <= n; ++k) {
+            P q = quad(a, m, e, static_cast<double>(k) / n);
+            if (style == 3 && k % 4 == 2) pearl(cr, q.x, q.y, 2.5);
+            else bead(cr, q.x, q.y, 1.6, gold);
+        }
+        gem(cr, e.x, e.y, 4.5, g, GemCut::Round, 0, true);
+        break;
+    }
+    case 1: {  // small hoop with pearls and a gem at its lowest point
+        double r = 11 + (v % 3) * 1.5;
+        P c = nostrilRing(cr, r, -0.3, 0.95, 55, 2.8, gold);
+        for (int k = -1; k <= 1; ++k) {
+            P q = onRing(c, r, 270 + k * 38);
+            if (k == 0) gem(cr, q.x, q.y, 3, g, GemCut::Round, 0, true);
+            else pearl(cr, q.x, q.y, 2.2);
+        }
+        break;
+    }
+    case 2: {  // stud: a little gem flower with a drop hanging under it
+        double k = 1 + (v % 3) * 0.12;
+        gem(cr, kPierceX, kPierceY - 10 * k, 2.8 * k, g2, GemCut::Drop, 0, true);
+        for (int p = 0; p < 6; ++p) {
+            double a = rad(p * 60 + 30);
+            circle(cr, kPierceX + std::cos(a) * 4.2 * k, kPierceY + std::sin(a) * 4.2 * k, 2.1 * k);
+            fillGold(cr, kPierceX - 6 * k, kPierceY + 6 * k, kPierceX + 6 * k, kPierceY - 6 * k, gold);
+            cairo_new_path(cr);
+        }
+        gem(cr, kPierceX, kPierceY, 3.4 * k, g, GemCut::Round, 0, false);
+        break;
+    }
+    default: {  // bali: a hoop with a gold crescent of stones on its lower half
+        double r = 12 + (v % 3) * 1.5;
+        P c = nostrilRing(cr, r, -0.3, 0.95, 55, 2.4, gold);
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, c.x, c.y, r + 1.5, rad(200), rad(340));
+        cairo_arc_negative(cr, c.x, c.y + r * 0.3, r * 0.95, rad(335), rad(205));
+        cairo_close_path(cr);
+        fillGold(cr, c.x - r, c.y - r, c.x + r, c.y - r * 0.4, gold);
+        cairo_new_path(cr);
+        for (int k = 0; k < 3; ++k) {
+            P q = onRing(c, r * 0.9, 240 + k * 30);
+            gem(cr, q.x, q.y + 1, 1.9, k == 1 ? g : g2, GemCut::Round, 0, false);
+        }
+        break;
+    }
     }
 }
 

@@ -39,7 +39,7 @@ void portrait(cairo_t* cr, int eyeballI, int lashI, int lipI, int hairI, const s
 
 const Box kEyeBox{kCx - kEyeDx - 62, kEyeY - 46, kCx - kEyeDx + 62, kEyeY + 56, false};
 const Box kFaceBox{kCx - 175, 380, kCx + 175, 700, false};
-const Box kHeadBox{kCx - 230, 380, kCx + 230, 870, false};
+const Box kHeadBox{kCx - 240, 330, kCx + 240, 962, false};
 
 }  // namespace
 
@@ -114,7 +114,14 @@ void addMakeup(Registry& r) {
         }
     };
     carded("makeup_necklace_thumb%d.png", "makeup_necklace_thumb", 21, [](cairo_t* cr, int i) { necklace(cr, i); });
-    carded("makeup_necklacethumb%d.png", "makeup_necklacethumb", 41, [](cairo_t* cr, int i) { noseRing(cr, i); });
+    // Nose rings: a nath's chain is cut short so the ring itself fills the card.
+    carded("makeup_necklacethumb%d.png", "makeup_necklacethumb", 41, [](cairo_t* cr, int i) {
+        cairo_save(cr);
+        cairo_rectangle(cr, kCx - 60, 400, 165, 150);
+        cairo_clip(cr);
+        noseRing(cr, i);
+        cairo_restore(cr);
+    });
 }
 
 }  // namespace artgen

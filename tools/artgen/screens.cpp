@@ -671,29 +671,70 @@ void addScreens(Registry& r) {
     using namespace bride;
     for (int c = 1; c <= 12; ++c)
         r.fixed(numbered("makeup_panelitem%d.png", c), "makeup_panelitem", 210, 150, [c](cairo_t* cr) {
-            Box eye{kCx - kEyeDx - 60, kEyeY - 40, kCx - kEyeDx + 60, kEyeY + 50, false};
-            auto eyeBase = [](cairo_t* x) {
-                eyeWhite(x);
-                eyeball(x, 3);
-                head(x);
+            // Windows onto the face (width 2.55 x height fills the card).
+            static const Box eyes{kCx - 145, 522, kCx + 145, 636, false};
+            static const Box cheeks{kCx - 150, 420, kCx + 150, 538, false};
+            static const Box mouth{kCx - 80, 410, kCx + 80, 473, false};
+            static const Box nose{kCx - 68, 452, kCx + 124, 527, false};
+            static const Box brows{kCx - 115, 590, kCx + 115, 680, false};
+            auto face = [](int lash, int shadow, int blushI, int lip, int nose, int bindiI) {
+                return [=](cairo_t* x) {
+                    eyeWhite(x);
+                    eyeball(x, lash == 2 ? 0 : 3);
+                    head(x);
+                    if (shadow) eyeshadow(x, shadow);
+                    eyelash(x, lash);
+                    lips(x, lip);
+                    if (blushI) blush(x, blushI);
+                    if (nose) noseRing(x, nose);
+                    if (bindiI) bindi(x, bindiI);
+                };
             };
+            // Three portraits side by side.
+            auto hairs = [](cairo_t* x) {
+                static const int styles[] = {2, 1, 20};
+                for (int k = 0; k < 3; ++k) {
+                    cairo_save(x);
+                    cairo_translate(x, (k - 1) * 500.0, 0);
+                    eyeWhite(x);
+                    eyeball(x, 0);
+                    head(x);
+                    eyelash(x, 0);
+                    lips(x, 0);
+                    hair(x, styles[k]);
+                    cairo_restore(x);
+                }
+            };
+            // The pair of earrings drawn close together.
+            auto earPair = [](cairo_t* x) {
+                for (int s = -1; s <= 1; s += 2) {
+                    cairo_save(x);
+                    if (s < 0) cairo_translate(x, 226, 0);
+                    cairo_rectangle(x, s < 0 ? kCx - 400 : kCx, 0, 400, 1000);
+                    cairo_clip(x);
+                    earrings(x, 1);
+                    cairo_restore(x);
+                }
+            };
+            static const Box hairBox{kCx - 740, 330, kCx + 740, 962, false};
             std::function<void(cairo_t*)> fn;
             const Box* box = nullptr;
+            bool window = true;
             switch (c) {
-            case 1: fn = [](cairo_t* x) { hair(x, 1); }; break;
-            case 2: fn = [&](cairo_t* x) { eyeBase(x); eyelash(x, 0); }; box = &eye; break;
-            case 3: fn = [&](cairo_t* x) { eyeWhite(x); eyeball(x, 0); head(x); eyelash(x, 2); }; box = &eye; break;
-            case 4: fn = [&](cairo_t* x) { eyeWhite(x); eyeball(x, 0); head(x); eyeshadow(x, 5); eyelash(x, 0); }; box = &eye; break;
-            case 5: fn = [](cairo_t* x) { blush(x, 3); }; break;
-            case 6: fn = [](cairo_t* x) { lips(x, 1); }; break;
-            case 7: fn = [](cairo_t* x) { tiara(x, 1); }; break;
-            case 8: fn = [](cairo_t* x) { earrings(x, 1); }; break;
-            case 9: fn = [](cairo_t* x) { noseRing(x, 1); }; break;
-            case 10: fn = [](cairo_t* x) { tikka(x, 1); }; break;
-            case 11: fn = [](cairo_t* x) { bindi(x, 1); }; break;
-            default: fn = [](cairo_t* x) { necklace(x, 1); }; break;
+            case 1: fn = hairs; box = &hairBox; window = false; break;
+            case 2: fn = face(0, 0, 0, 0, 0, 0); box = &eyes; break;
+            case 3: fn = face(2, 0, 0, 0, 0, 0); box = &eyes; break;
+            case 4: fn = face(0, 5, 0, 0, 0, 0); box = &eyes; break;
+            case 5: fn = face(0, 0, 3, 0, 0, 0); box = &cheeks; break;
+            case 6: fn = face(0, 0, 0, 1, 0, 0); box = &mouth; break;
+            case 7: fn = [](cairo_t* x) { tiara(x, 1); }; window = false; break;
+            case 8: fn = earPair; window = false; break;
+            case 9: fn = face(0, 0, 0, 0, 1, 0); box = &nose; break;
+            case 10: fn = [](cairo_t* x) { tikka(x, 1); }; window = false; break;
+            case 11: fn = face(0, 0, 0, 0, 0, 1); box = &brows; break;
+            default: fn = [](cairo_t* x) { necklace(x, 1); }; window = false; break;
             }
-            categoryCard(cr, 210, 150, words[c], fn, box);
+            categoryCard(cr, 210, 150, words[c], fn, box, window);
         });
 
     // Panels

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -171,6 +172,33 @@ void dressBride(Screen& s, const DressLook& l, double dx) {
     s.sprite("img_charthumb_props_up.png", 125 + dx, 497);
     if (f.necklace) s.sprite(n("dressup_necklaceuse_%d.png", f.necklace), 388 + dx, 742);
     if (l.dressNecklace) s.sprite(n("dressup_necklacedress_use%d.png", l.dressNecklace), 385 + dx, 669);
+}
+
+// A grid of zoomed crops of screens: each cell shows the window rectangle
+// (x, y from the top, w, h) of one composed screen, with a caption.
+void cropSheet(const std::string& title, int count, double x, double y, double w, double h, double zoom, int cols,
+               const std::function<void(Screen&, int)>& compose, Library& lib, const fs::path& out) {
+    int cw = static_cast<int>(w * zoom) + 12, ch = static_cast<int>(h * zoom) + 30;
+    int rows = (count + cols - 1) / cols;
+    Canvas c(cols * cw, rows * ch + 40);
+    cairo_set_source_rgb(c.cr, 1, 1, 1);
+    cairo_paint(c.cr);
+    text(c.cr, title, c.w / 2.0, 22, 18, {0.2, 0.2, 0.3}, {1, 1, 1}, 0);
+    for (int k = 0; k < count; ++k) {
+        Screen s(lib, true);
+        compose(s, k + 1);
+        double cx = (k % cols) * cw + 6, cy = (k / cols) * ch + 40;
+        cairo_save(c.cr);
+        cairo_rectangle(c.cr, cx, cy, w * zoom, h * zoom);
+        cairo_clip(c.cr);
+        cairo_translate(c.cr, cx, cy);
+        cairo_scale(c.cr, zoom, zoom);
+        cairo_set_source_surface(c.cr, s.surface(), -x, -y);
+        cairo_paint(c.cr);
+        cairo_restore(c.cr);
+        text(c.cr, std::to_string(k + 1), cx + w * zoom / 2, cy + h * zoom + 18, 13, {0.1, 0.1, 0.1}, {1, 1, 1}, 0);
+    }
+    savePng(c.surface, out);
 }
 
 void makeupScreen(Library& lib, const MakeupLook& l, int category, const fs::path& out) {
@@ -358,6 +386,35 @@ int writeSheets(const Registry& reg, const std::string& resDir, const std::strin
     dressScreen(lib, d3, true, 5, 0, dir / "screen_dressup_finished.png");
     DressLook d4{full2, 18, 11, 8, 13, 12};
     dressScreen(lib, d4, false, 7, 3, dir / "screen_dressup_commonpanel.png");
+    // Close-ups of items on the face, one cell per number.
+    auto bg = [](Screen& s) { s.sprite("makeup_Bg.png", 384, 512, 0.5, 0.5, 1, 1.3); };
+    cropSheet("nose rings on the make-up bride", 40, 300, 400, 260, 210, 1.5, 8,
+              [&](Screen& s, int i) {
+                  bg(s);
+                  MakeupLook m;
+                  m.hair = i % 20 + 1;
+                  m.nose = i;
+                  makeupBride(s, m);
+              },
+              lib, dir / "closeup_makeup_nosering.png");
+    cropSheet("hair on the make-up bride", 20, 84, 40, 600, 760, 0.5, 10,
+              [&](Screen& s, int i) {
+                  bg(s);
+                  MakeupLook m;
+                  m.hair = i;
+                  makeupBride(s, m);
+              },
+              lib, dir / "closeup_makeup_hair.png");
+    cropSheet("hair on the dress-up bride", 20, 234, 60, 300, 380, 0.8, 10,
+              [&](Screen& s, int i) {
+                  s.sprite("dressup_Bg2.png", 384, 512, 0.5, 0.5, 1, 1.3);
+                  DressLook d;
+                  d.face.hair = i;
+                  d.face.nose = i;
+                  d.dress = i;
+                  dressBride(s, d, 0);
+              },
+              lib, dir / "closeup_dressup_hair.png");
     std::printf("artgen: wrote %d contact sheets and screen mock-ups into %s\n", written, outDir.c_str());
     return 0;
 }

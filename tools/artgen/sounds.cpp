@@ -190,33 +190,107 @@ void addPad(Mono& l, Mono& r, double start, double dur, double freq, double amp,
     }
 }
 
-// Loudness over the loudest 50 ms window.
-double peakWindowRms(const Mono& m) {
-    std::size_t w = kRate / 20;
-    double sum = 0, best = 0;
+// Loudness as heard, for short effects: the energy of the loudest 100 ms
+// after the K-weighting pre-filter of ITU-R BS.1770 (a high shelf of +4 dB
+// above about 1.7 kHz and a high-pass at 38 Hz), in dB. Over windows this
+// short the ear sums energy, so a brief click and a longer chime that score
+// alike sound alike.
+struct Biquad {
+    double b0, b1, b2, a1, a2, z1 = 0, z2 = 0;
+    double run(double x) {
+        double y = b0 * x + z1;
+        z1 = b1 * x - a1 * y + z2;
+        z2 = b2 * x - a2 * y;
+        return y;
+    }
+};
+double weightedLoudness(const Mono& m) {
+    const double fs = kRate;
+    Biquad shelf{}, hp{};
+    {
+        double g = 3.999843853973347, q = 0.7071752369554196, fc = 1681.974450955533;
+        double A = std::pow(10.0, g / 40), w = kTau * fc / fs, al = std::sin(w) / (2 * q), c = std::cos(w),
+               sa = std::sqrt(A);
+        double a0 = (A + 1) - (A - 1) * c + 2 * sa * al;
+        shelf = {A * ((A + 1) + (A - 1) * c + 2 * sa * al) / a0, -2 * A * ((A - 1) + (A + 1) * c) / a0,
+                 A * ((A + 1) + (A - 1) * c - 2 * sa * al) / a0, 2 * ((A - 1) - (A + 1) * c) / a0,
+                 ((A + 1) - (A - 1) * c - 2 * sa * al) / a0};
+    }
+    {
+        double q = 0.5003270373238773, fc = 38.13547087602444;
+        double w = kTau * fc / fs, al = std::sin(w) / (2 * q), c = std::cos(w), a0 = 1 + al;
+        hp = {(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - al) / a0};
+    }
+    std::size_t w = kRate / 10;
+    std::vector<double> e(m.size());
     for (std::size_t i = 0; i < m.size(); ++i) {
-        sum += static_cast<double>(m[i]) * m[i];
-        if (i >= w) sum -= static_cast<double>(m[i - w]) * m[i - w];
+        double y = hp.run(shelf.run(m[i]));
+        e[i] = y * y;
+    }
+    double sum = 0, best = 0;
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        sum += e[i];
+        if (i >= w) sum -= e[i - w];
         best = std::max(best, sum);
     }
-    return std::sqrt(best / static_cast<double>(w));
+    return 10 * std::log10(std::max(best / static_cast<double>(w), 1e-20));
 }
 
-// Levels an effect: same loudness, peaks under -1 dBFS, clean ends.
+// Look-ahead peak limiter: the gain drops smoothly just before a peak that
+// would pass the ceiling and recovers over about 40 ms, so nothing clips and
+// nothing clicks.
+void limit(Mono& m, double ceiling) {
+    const std::size_t ahead = kRate / 500;  // 2 ms
+    std::vector<double> need(m.size(), 1.0);
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        double a = std::fabs(static_cast<double>(m[i]));
+        if (a > ceiling) need[i] = ceiling / a;
+    }
+    // The lowest gain needed within the look-ahead, ramped in linearly.
+    std::vector<double> g(m.size(), 1.0);
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        if (need[i] >= 1.0) continue;
+        std::size_t from = i >= ahead ? i - ahead : 0;
+        for (std::size_t k = from; k <= i; ++k) {
+            double t = static_cast<double>(i - k) / static_cast<double>(ahead + 1);
+            g[k] = std::min(g[k], need[i] + (1.0 - need[i]) * t);
+        }
+    }
+    double rel = std::exp(-1.0 / (0.04 * kRate)), env = 1.0;
+    for (std::size_t i = 0; i < m.size(); ++i) {
+        env = g[i] < env ? g[i] : 1.0 - (1.0 - env) * rel;
+        m[i] = static_cast<float>(m[i] * std::min(env, g[i]));
+    }
+}
+
+// Levels an effect to one loudness (-13.5 dB on the measure above), peaks held
+// under -1.5 dBFS by the limiter (at most 6 dB of it: beyond that the effect
+// stays quieter rather than squashed), clean ends.
 Mono finish(Mono m) {
-    double rms = peakWindowRms(m);
-    double g = rms > 0 ? 0.22 / rms : 1.0;
-    double peak = 0;
-    for (float v : m) peak = std::max(peak, std::fabs(static_cast<double>(v)) * g);
-    if (peak > 0.89) g *= 0.89 / peak;
+    const double target = -13.5, ceiling = 0.84, maxLimit = 2.0;
     std::size_t fadeIn = kRate / 500, fadeOut = kRate / 50;
     for (std::size_t i = 0; i < m.size(); ++i) {
         double e = 1;
         if (i < fadeIn) e = static_cast<double>(i) / fadeIn;
         if (i + fadeOut > m.size()) e *= static_cast<double>(m.size() - i) / fadeOut;
-        m[i] = static_cast<float>(m[i] * g * e);
+        m[i] = static_cast<float>(m[i] * e);
     }
-    return m;
+    double peak = 0;
+    for (float v : m) peak = std::max(peak, std::fabs(static_cast<double>(v)));
+    if (peak <= 0) return m;
+    double g = std::pow(10.0, (target - weightedLoudness(m)) / 20);
+    g = std::min(g, maxLimit * ceiling / peak);
+    // Limiting takes some loudness away: give it back once or twice.
+    Mono out;
+    for (int pass = 0; pass < 3; ++pass) {
+        out = m;
+        for (float& v : out) v = static_cast<float>(v * g);
+        limit(out, ceiling);
+        double short_ = target - weightedLoudness(out);
+        if (std::fabs(short_) < 0.1) break;
+        g = std::min(g * std::pow(10.0, short_ / 20), maxLimit * ceiling / peak);
+    }
+    return out;
 }
 
 Mono seconds(double s) { return Mono(static_cast<std::size_t>(s * kRate), 0.f); }
@@ -247,10 +321,14 @@ std::vector<std::uint8_t> starSound() {
     return encode(finish(m), nullptr, 128);
 }
 std::vector<std::uint8_t> clickSound() {
-    Mono m = seconds(0.12);
+    // A crisp tick with a short wooden body and a softer second tick.
+    Mono m = seconds(0.14);
     Rng rng(3);
-    addNoise(m, 0, 0.03, 0.9, 1500, 9000, 0.0005, 0.006, rng);
-    addGlide(m, 0, 2200, 1800, 0.01, 0.5, 0.0005, 0.012);
+    addNoise(m, 0, 0.035, 0.65, 1500, 9000, 0.0005, 0.009, rng);
+    addGlide(m, 0, 2200, 1800, 0.01, 0.4, 0.0005, 0.016);
+    addGlide(m, 0, 1150, 980, 0.02, 0.5, 0.0015, 0.04);
+    addGlide(m, 0, 620, 560, 0.02, 0.3, 0.002, 0.035);
+    addNoise(m, 0.028, 0.03, 0.4, 2500, 10000, 0.0005, 0.008, rng);
     return encode(finish(m), nullptr, 128);
 }
 std::vector<std::uint8_t> clickBtnSound() {
@@ -260,13 +338,17 @@ std::vector<std::uint8_t> clickBtnSound() {
     return encode(finish(m), nullptr, 128);
 }
 std::vector<std::uint8_t> cameraSound() {
+    // Shutter: two clacks (open, close) with the body's resonance, and the
+    // soft whirr of the mechanism between them.
     Mono m = seconds(0.36);
     Rng rng(11);
-    addNoise(m, 0, 0.05, 0.9, 1800, 7000, 0.0005, 0.012, rng);
-    addGlide(m, 0, 180, 90, 0.02, 0.5, 0.001, 0.03);
-    addNoise(m, 0.09, 0.07, 0.8, 1200, 6000, 0.0005, 0.018, rng);
-    addGlide(m, 0.09, 140, 80, 0.02, 0.4, 0.001, 0.03);
-    addNoise(m, 0.0, 0.3, 0.08, 3000, 9000, 0.02, 0.08, rng);
+    addNoise(m, 0, 0.06, 0.9, 1800, 7000, 0.0005, 0.016, rng);
+    addGlide(m, 0, 180, 90, 0.02, 0.5, 0.001, 0.035);
+    addGlide(m, 0, 950, 820, 0.02, 0.3, 0.0008, 0.025);
+    addNoise(m, 0.09, 0.08, 0.85, 1200, 6000, 0.0005, 0.024, rng);
+    addGlide(m, 0.09, 140, 80, 0.02, 0.4, 0.001, 0.035);
+    addGlide(m, 0.09, 780, 700, 0.02, 0.28, 0.0008, 0.03);
+    addNoise(m, 0.0, 0.3, 0.1, 3000, 9000, 0.02, 0.08, rng);
     return encode(finish(m), nullptr, 128);
 }
 std::vector<std::uint8_t> magicalSound() {

@@ -53,7 +53,7 @@ void thumbContent(cairo_t* cr, int w, int h, const std::function<void(cairo_t*)>
 
 // ---- category buttons: a card with the item drawn and its name
 void categoryCard(cairo_t* cr, int w, int h, const std::string& word, const std::function<void(cairo_t*)>& item,
-                  const Box* src) {
+                  const Box* src, bool window) {
     cairo_save(cr);
     cairo_scale(cr, 1, kStretch);
     {
@@ -76,10 +76,17 @@ void categoryCard(cairo_t* cr, int w, int h, const std::string& word, const std:
     }
     cairo_restore(cr);
     double sh = h / kStretch;
+    // the picture area: between the card's rim and the name plate
+    double ax = 9, ay = 9 * kStretch, aw = w - 18, ah = (sh - 45) * kStretch;
     cairo_save(cr);
-    roundRect(cr, 8, 8 * kStretch, w - 16, (sh - 44) * kStretch, 16);
+    roundRect(cr, ax, ay, aw, ah, 14);
     cairo_clip(cr);
-    drawFitted(cr, item, 14, 10 * kStretch, w - 28, (sh - 50) * kStretch, kStretch, src);
+    if (window) {
+        drawFitted(cr, item, ax, ay, aw, ah, kStretch, src);
+    } else {
+        double m = std::min(aw, ah) * 0.12;
+        drawFitted(cr, item, ax + m, ay + m * 0.6, aw - 2 * m, ah - 1.2 * m, kStretch, src);
+    }
     cairo_restore(cr);
 }
 

@@ -20,7 +20,10 @@ void noneThumb(cairo_t* cr, int w, int h, bool onCard);
 void thumbContent(cairo_t* cr, int w, int h, const std::function<void(cairo_t*)>& fn, const Box* src, bool onCard);
 
 // Category button: a card with the item drawn (face space) and its name.
+// With a window, src is a part of the face shown edge to edge in the card's
+// picture area (its width about 2.55 times its height fills it); otherwise
+// the item (src, or its ink) is fitted inside with a margin.
 void categoryCard(cairo_t* cr, int w, int h, const std::string& word, const std::function<void(cairo_t*)>& item,
-                  const Box* src);
+                  const Box* src, bool window = false);
 
 }  // namespace artgen
