@@ -128,6 +128,9 @@ public:
     // The thumbnail list of category c (1..12) and its length; null for others.
     engine::Sprite** ThumbsOf(int category);
     static int ThumbCountOf(int category) { return category == 9 ? 41 : 21; }
+    // Action tag of a none item's pulse, stopped when the list is emptied so
+    // that it cannot bring a hidden thumbnail back to full size.
+    static constexpr int kNonePulseTag = 3601;
     // Thumbnail n of category c; null when either is out of range.
     engine::Sprite* ThumbOf(int category, int n);
 };

@@ -123,11 +123,15 @@ void MakeUpView::Show_SidePanel_Item() {
 
 void MakeUpView::Hide_SidePanel_Item() {
     ExtraPanelHide();
-    for (int n = 1; n <= 41; ++n) nosering_thumb[n]->setScale(0);
+    auto hide = [](Sprite* thumb) {
+        thumb->stopActionByTag(kNonePulseTag);
+        thumb->setScale(0);
+    };
+    for (int n = 1; n <= 41; ++n) hide(nosering_thumb[n]);
     for (int n = 1; n <= 21; ++n) {
         item_frame[n]->setScale(0);
         for (int c = 1; c <= 12; ++c)
-            if (c != 9) ThumbsOf(c)[n]->setScale(0);
+            if (c != 9) hide(ThumbsOf(c)[n]);
     }
 }
 

@@ -197,8 +197,9 @@ void MakeUpView::ApplyItem(int c, int n) {
     // Taking the item off: no highlight left, a short eased pulse on the none item.
     auto pulseNone = [&] {
         const float pressed = static_cast<float>(0.9 * u);
-        thumbs[n]->runAction(
-            EaseIn::create(Sequence::create(ScaleTo::create(0.2f, pressed), ScaleTo::create(0.2f, u)), 1));
+        Action* pulse = EaseIn::create(Sequence::create(ScaleTo::create(0.2f, pressed), ScaleTo::create(0.2f, u)), 1);
+        pulse->setTag(kNonePulseTag);
+        thumbs[n]->runAction(pulse);
     };
     auto noneStart = [&] {
         StopEffect_Side();

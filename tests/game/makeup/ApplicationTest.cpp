@@ -272,3 +272,22 @@ TEST_F(MakeUpStudio, BindiThumbnailsAreSmallerInFullSizeFrames) {
     EXPECT_FLOAT_EQ(view->item_frame[4]->getScale(), 0);  // the necklace list has no frames
     EXPECT_FLOAT_EQ(view->necklace_thumb[4]->getScale(), 1.0f);
 }
+
+TEST_F(MakeUpStudio, CategoryChangeDuringANoneItemPulseLeavesOnlyTheNewList) {
+    ASSERT_NE(open(), nullptr);
+    selectCategory(3);
+    pick(3, 3);
+    pick(3, 21, 0);     // its 0.4 s pulse has only begun
+    selectCategory(4);  // same bar page, no lock
+    ASSERT_EQ(view->selected_category, 4);
+    for (int c = 1; c <= 12; ++c) {
+        if (c == 4) continue;
+        for (int n = 1; n <= MakeUpView::ThumbCountOf(c); ++n)
+            EXPECT_FLOAT_EQ(view->ThumbsOf(c)[n]->getScale(), 0) << "category " << c << " item " << n;
+    }
+    // The eye shadow's none item is the one under the finger, not a stale lash one.
+    pick(4, 3);
+    pick(4, 21);
+    EXPECT_EQ(WhichEyeshadowSelect, 0);
+    EXPECT_FALSE(view->eyeshadow_sprite->isVisible());
+}
