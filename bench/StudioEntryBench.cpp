@@ -3,7 +3,8 @@
 // decoded and uploaded) and warm (the same studio again, pictures cached).
 // Real OpenGL ES on the offscreen context, the generated art, fixed frames.
 // Prints figures; fails nothing. Pin it to two cores to see a small phone's
-// share: `taskset -c 0,1 build/bench/studio_entry_bench`.
+// share with `taskset -c 0,1`, but on Mesa's software rasteriser that mostly measures
+// the rasteriser competing for the two cores.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
