@@ -13,14 +13,6 @@
 using namespace engine;
 
 namespace {
-std::string Indexed(const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
-
-std::string Numbered(const char* pattern, int n) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, pattern, n);
-    return buffer;
-}
-
 // An eased (rate 1) move by (dx, dy) from where the node is now.
 Action* Slide(Node* node, float seconds, float dx, float dy) {
     const Vec2 from = node->getPosition();

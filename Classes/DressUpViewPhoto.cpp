@@ -23,8 +23,6 @@ constexpr const char* kPhoto = "Tovelin_girl1.png";
 constexpr const char* kFramedPhoto = "Tovelin_girl2.png";
 constexpr const char* kTitle = "Congratulation!";
 
-std::string Indexed(const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
-
 std::string WritablePath(const char* name) { return FileUtils::getInstance()->getWritablePath() + name; }
 
 void ForgetTextures() {

@@ -39,11 +39,6 @@ bool InPanelStrip(const Vec2& p) {
     return p.x > sx * 126 && p.x < sx * 650 && p.y > sy * 119 - 3 * QVX_I5_Height;
 }
 
-std::string Numbered(const char* pattern, int n) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, pattern, n);
-    return buffer;
-}
 }  // namespace
 
 bool DressUpView::onTouchBegan(Touch* touch, Event*) {

@@ -50,11 +50,9 @@ bool LevelScreen::init() {
     home_btn->setScale(u);
     addChild(home_btn, 0);
 
-    char name[64];
     for (int i = 1; i <= 2; ++i) {
-        std::snprintf(name, sizeof name, "img_levelitem%d.png", i);
-        level_item[i] = Sprite::create(name);
-        level_item[i]->setName("level_item[" + std::to_string(i) + "]");
+        level_item[i] = Sprite::create(Numbered("img_levelitem%d.png", i));
+        level_item[i]->setName(Indexed("level_item", i));
         level_item[i]->setScale(u);
         addChild(level_item[i], 0);
         // Wobble: wait 1.5 s and 2·i s, then three 1 s steps of scale and turn.

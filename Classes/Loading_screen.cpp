@@ -30,7 +30,7 @@ bool Loading_screen::init() {
 
     for (int i = 1; i <= 3; ++i) {
         loading_dot[i] = Sprite::create("loading_dot.png");
-        loading_dot[i]->setName("loading_dot[" + std::to_string(i) + "]");
+        loading_dot[i]->setName(Indexed("loading_dot", i));
         loading_dot[i]->setScale(u);
         addChild(loading_dot[i], 0);
         loading_dot[i]->runAction(RepeatForever::create(

@@ -12,16 +12,6 @@
 
 using namespace engine;
 
-namespace {
-std::string Indexed(const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
-
-std::string Numbered(const char* pattern, int n) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, pattern, n);
-    return buffer;
-}
-}  // namespace
-
 Scene* MakeUpView::createScene() { return CreateScreenScene<MakeUpView>(); }
 MakeUpView* MakeUpView::create() { return CreateScreen<MakeUpView>(); }
 

@@ -31,12 +31,6 @@ bool InSwipeZone(const Vec2& p) {
     return p.x > sx * 114 && p.x < sx * 652 && p.y < sy * 234 - 2.6 * QVX_I5_Height;
 }
 
-std::string Numbered(const char* pattern, int n) {
-    char buffer[96];
-    std::snprintf(buffer, sizeof buffer, pattern, n);
-    return buffer;
-}
-
 void Burst(ParticleSystem* particles, const Vec2& at) {
     particles->resetSystem();
     particles->setPosition(at);

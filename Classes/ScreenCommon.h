@@ -2,8 +2,10 @@
 // node's coordinates, the effect sound, the press pulse and the factory shape.
 #pragma once
 
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "engine/actions/Action.h"
 #include "engine/core/Director.h"
@@ -82,3 +84,13 @@ inline void ReplaceWithFade(float seconds, engine::Scene* scene) {
 
 // The back key is the engine's key code 6.
 inline bool IsBackKey(engine::KeyCode key) { return static_cast<int>(key) == 6; }
+
+// Node name of a member array's entry: "earring_thumb[5]".
+inline std::string Indexed(const char* name, int i) { return std::string(name) + "[" + std::to_string(i) + "]"; }
+
+// A numbered picture: the printf-style pattern filled with the item number.
+inline std::string Numbered(const char* pattern, int n) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, pattern, n);
+    return buffer;
+}

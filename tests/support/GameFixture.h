@@ -47,6 +47,15 @@ protected:
     T* screenAs() { return dynamic_cast<T*>(screen()); }
     std::string screenName() { return RunningScreenName(director()); }
 
+    // The anchor point of a node in window (GL) coordinates, and a tap there.
+    static engine::Vec2 worldOf(engine::Node* node) {
+        return node->getParent()->convertToWorldSpace(node->getPosition());
+    }
+    void tapNode(engine::Node* node) {
+        const engine::Vec2 p = worldOf(node);
+        session->tap(p.x, p.y);
+    }
+
     std::string dataDir;
     std::unique_ptr<GameSession> session;
 };

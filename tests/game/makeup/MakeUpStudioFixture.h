@@ -27,14 +27,6 @@ protected:
     }
     GameSession& s() { return *session; }
 
-    // The anchor point of a node in window (GL) coordinates.
-    static engine::Vec2 worldOf(engine::Node* node) {
-        return node->getParent()->convertToWorldSpace(node->getPosition());
-    }
-    void tapNode(engine::Node* node) {
-        const engine::Vec2 p = worldOf(node);
-        s().tap(p.x, p.y);
-    }
 
     // Shortcut to a category: puts the bar on its page, taps its button and
     // lets the list finish scrolling to the top.
