@@ -29,7 +29,6 @@ void Scheduler::schedule(Callback callback, Ref* target, float interval, unsigne
     t.repeat = repeat;
     t.paused = paused;
     t.fresh = _inUpdate;
-    t.id = _nextId++;
     _timers.push_back(std::move(t));
 }
 

@@ -64,7 +64,6 @@ private:
         bool paused = false;
         bool removed = false;
         bool fresh = true;  // scheduled during this update: waits for the next
-        std::uint64_t id = 0;
     };
     struct Update {
         RefPtr<Node> target;
@@ -76,7 +75,6 @@ private:
     ActionManager& _actions;
     std::vector<Timer> _timers;
     std::vector<Update> _updates;
-    std::uint64_t _nextId = 1;
     bool _inUpdate = false;
 };
 
