@@ -4,9 +4,9 @@
 
 #include "CommandLine.h"
 #include "GameSession.h"
-#include "RendererFactory.h"
 #include "ScriptRunner.h"
 #include "StateDump.h"
+#include "WindowedGame.h"
 
 namespace fs = std::filesystem;
 
