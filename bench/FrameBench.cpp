@@ -24,10 +24,11 @@
 #include "AppDelegate.h"
 #include "GameState.h"
 #include "engine/base/Log.h"
+#include "engine/capture/FrameCapture.h"
 #include "engine/core/Director.h"
+#include "engine/core/Platform.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlGLContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/gl/GLRenderer.h"
@@ -404,7 +405,7 @@ void runGame(int frames, const fs::path& dir) {
         captureFrame(d, (dir / "shot.png").string());
         capture.push_back(msSince(t0));
         Image image;
-        gl->captureFrame(d, image);
+        captureFrame(d, image);
         std::vector<std::uint8_t> png;
         t0 = Clock::now();
         image.encodePNG(png);

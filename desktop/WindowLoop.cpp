@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "engine/core/Director.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Platform.h"
 #include "engine/platform/sdl/SdlGLContext.h"
 #include "engine/platform/sdl/SdlGLView.h"
 #include "engine/render/gl/GLRenderer.h"

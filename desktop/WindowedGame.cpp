@@ -7,7 +7,7 @@
 #include "DesktopServices.h"
 #include "GameSession.h"
 #include "WindowLoop.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Platform.h"
 #include "engine/platform/sdl/SdlAudio.h"
 #include "hosts/GameHost.h"
 

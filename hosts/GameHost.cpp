@@ -4,8 +4,8 @@
 #include "GameState.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Platform.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/Platform.h"
 
 GameHost::GameHost(engine::PlatformConfig config, const std::function<void(engine::Platform&)>& ready) {
     RestoreInitialState();

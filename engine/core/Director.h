@@ -10,6 +10,8 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/input/InputServices.h"
+#include "engine/scene/SceneServices.h"
 
 namespace engine {
 
@@ -24,7 +26,7 @@ class TextureCache;
 class FileUtils;
 class TransitionScene;
 
-class Director {
+class Director final : public SceneServices, public InputServices {
 public:
     // The current director (the one most recently constructed and alive).
     static Director* getInstance();
@@ -42,6 +44,14 @@ public:
     Renderer* getRenderer() const { return _renderer.get(); }
     void setRenderer(std::unique_ptr<Renderer> renderer);
 
+    // What nodes and touches reach through the scene's and input's services.
+    NodeTimers* timers() const override;
+    NodeActions* actions() const override;
+    NodeListeners* listeners() const override;
+    Renderer* renderer() const override { return _renderer.get(); }
+    TextureCache* textures() const override { return _textureCache.get(); }
+    Size winSize() const override { return getWinSize(); }
+
     GLView* getOpenGLView() const { return _view.get(); }
     void setOpenGLView(GLView* view);
 
@@ -49,7 +59,7 @@ public:
     Size getWinSize() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
-    Vec2 convertToGL(const Vec2& viewPoint) const;
+    Vec2 convertToGL(const Vec2& viewPoint) const override;
     Vec2 convertToUI(const Vec2& glPoint) const;
 
     void runWithScene(Scene* scene);

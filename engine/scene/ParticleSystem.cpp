@@ -5,10 +5,10 @@
 #include <numbers>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/SceneServices.h"
 #include "engine/scene/ParticleConfig.h"
 #include "engine/scene/ParticleSimulation.h"
 
@@ -52,7 +52,7 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     if (!config.textureFileName.empty() && isAcceptableTextureFileName(config.textureFileName)) {
         const std::string full = files->fullPathInSearchPaths(config.textureFileName);
         if (!full.empty())
-            if (auto* d = Director::getInstance()) _texture = d->getTextureCache()->addImage(full);
+            if (auto* s = SceneServices::current()) _texture = s->textures()->addImage(full);
     } else if (!config.textureFileName.empty()) {
         log("particle description \"%s\": texture name \"%s\" refused", plistFile.c_str(),
             config.textureFileName.c_str());
@@ -94,7 +94,7 @@ void ParticleSystem::update(float dt) {
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform&) {
     if (!_simulation || !_texture || _simulation->particleCount() == 0) return;
-    if (renderer.drawsPixels() && !_texture->gpuHandle && !_texture->ensurePixels()) return;
+    if (renderer.drawsPixels() && !_texture->isUploaded() && !_texture->ensurePixels()) return;
     const float opacity = _displayedOpacity / 255.0f;
     // The picture keeps its aspect: size is the drawn width.
     const float aspect = _texture->getPixelsWide() > 0
