@@ -113,6 +113,8 @@ void GameSession::frame() {
     if (director.isEnded()) return;
     const auto start = std::chrono::steady_clock::now();
     director.mainLoop();
+    // A frame costs what it takes to be drawn, not to be queued.
+    if (engine::Renderer* renderer = director.getRenderer()) renderer->finish();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++_timing.frames;
     _timing.totalMs += ms;
