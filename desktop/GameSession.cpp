@@ -12,6 +12,7 @@
 #include "AppDelegate.h"
 #include "CommandLine.h"
 #include "GameState.h"
+#include "Interrupt.h"
 #include "RendererFactory.h"
 #include "StateDump.h"
 #include "engine/base/Log.h"
@@ -104,9 +105,11 @@ void GameSession::launch() {
 
 void GameSession::frame() {
     auto& director = _platform->director();
-    if (director.isEnded()) return;
+    if (director.isEnded() || interrupted()) return;
     const auto start = std::chrono::steady_clock::now();
     director.mainLoop();
+    // Nothing presents a headless frame, so nothing else bounds the driver's queue.
+    if (director.getTotalFrames() % kFramesPerDriverSync == 0) director.getRenderer()->finishQueuedWork();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++_timing.frames;
     _timing.totalMs += ms;
@@ -119,7 +122,7 @@ void GameSession::frame() {
 }
 
 void GameSession::frames(int n) {
-    for (int i = 0; i < n && !ended(); ++i) frame();
+    for (int i = 0; i < n && !ended() && !interrupted(); ++i) frame();
 }
 
 int GameSession::framesFor(double seconds) const {
@@ -185,6 +188,7 @@ bool GameSession::setDate(const std::string& text) {
 }
 
 bool GameSession::ended() const { return _platform->director().isEnded(); }
+bool GameSession::interrupted() const { return InterruptSignal() != 0; }
 
 bool GameSession::shot(const std::string& path, std::string* error) {
     return CaptureFrame(_platform->director(), path, error);

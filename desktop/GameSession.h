@@ -4,6 +4,7 @@
 // sees exactly what a script would.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,8 @@ public:
     bool setDate(const std::string& yyyyMmDd);  // false when malformed
 
     bool ended() const;
+    // SIGTERM or SIGINT came (see Interrupt.h): frames stop advancing.
+    bool interrupted() const;
     engine::Platform& platform() { return *_platform; }
     AppDelegate& app() { return *_app; }
     const std::vector<std::string>& logLines() const { return _log; }
@@ -79,6 +82,7 @@ public:
     bool shot(const std::string& path, std::string* error);
 
 private:
+    static constexpr std::uint64_t kFramesPerDriverSync = 60;
     SessionOptions _options;
     std::vector<std::string> _log;
     std::unique_ptr<engine::Platform> _platform;

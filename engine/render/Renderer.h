@@ -64,6 +64,10 @@ public:
     // maps onto the whole frame.
     virtual void beginFrame(const Size& designSize, const Color4F& clear) = 0;
     virtual void endFrame() = 0;  // flushes; the platform presents
+    // Waits until the drawing asked for so far is done. A run that never
+    // presents calls it now and then: otherwise the driver queues frames
+    // without bound (memory, and a teardown that must draw them all first).
+    virtual void finishQueuedWork() {}
 
     // One or more quads sharing texture, program state and blend. program null
     // means the built-in textured program. texture null draws nothing.

@@ -244,6 +244,10 @@ void GLRenderer::endFrame() {
     }
 }
 
+void GLRenderer::finishQueuedWork() {
+    if (_usable) glFinish();
+}
+
 // --- batching --------------------------------------------------------------------
 
 std::uint32_t GLRenderer::textureHandle(Texture2D* texture) {

@@ -37,6 +37,7 @@ public:
     bool drawsPixels() const override { return true; }
     void beginFrame(const Size& designSize, const Color4F& clear) override;
     void endFrame() override;
+    void finishQueuedWork() override;
     void submitQuads(Texture2D* texture, GLProgramState* program, const BlendFunc& blend, const Quad* quads,
                      std::size_t count) override;
     void submitColorQuad(const Quad& quad) override;
