@@ -11,6 +11,7 @@
 
 #include "AppDelegate.h"
 #include "CommandLine.h"
+#include "DesktopServices.h"
 #include "GameState.h"
 #include "Interrupt.h"
 #include "RendererFactory.h"
@@ -83,8 +84,9 @@ GameSession::GameSession(SessionOptions options) : _options(std::move(options)) 
     _platform = std::make_unique<engine::Platform>(std::move(config));
     if (_options.date && !setDate(*_options.date)) engine::log("ignored malformed date %s", _options.date->c_str());
 
-    // The host's app-init entry: one line under the tag "main", then the application.
-    engine::log("main: native library initialised");
+    // The host's app-init entry: one line to the platform log under the tag
+    // "main", then the application.
+    platformLog("main", "native library initialised");
     _app = std::make_unique<AppDelegate>();
     _app->initGLContextAttrs();
     if (_options.launch) launch();
@@ -108,8 +110,8 @@ void GameSession::frame() {
     if (director.isEnded() || interrupted()) return;
     const auto start = std::chrono::steady_clock::now();
     director.mainLoop();
-    // Nothing presents a headless frame, so nothing else bounds the driver's queue.
-    if (director.getTotalFrames() % kFramesPerDriverSync == 0) director.getRenderer()->finishQueuedWork();
+    // A frame costs what it takes to be drawn, not to be queued.
+    if (engine::Renderer* renderer = director.getRenderer()) renderer->finish();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++_timing.frames;
     _timing.totalMs += ms;

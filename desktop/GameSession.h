@@ -4,7 +4,6 @@
 // sees exactly what a script would.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,7 +81,6 @@ public:
     bool shot(const std::string& path, std::string* error);
 
 private:
-    static constexpr std::uint64_t kFramesPerDriverSync = 60;
     SessionOptions _options;
     std::vector<std::string> _log;
     std::unique_ptr<engine::Platform> _platform;

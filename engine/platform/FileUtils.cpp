@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/platform/SaveLeftovers.h"
 
 namespace engine {
 
@@ -164,6 +165,9 @@ std::string FileUtils::getWritablePath() const {
     fs::create_directories(path, ec);
     if (!ec && fs::is_directory(path, ec)) {
         _writableReady = true;
+        // Before anything is written here: copies left by saves that were cut off.
+        if (const std::size_t n = removeAtomicWriteLeftovers(path))
+            log("removed %zu temporary file%s left by interrupted saves in %s", n, n == 1 ? "" : "s", path.c_str());
     } else if (!_writableReported) {
         _writableReported = true;
         const std::string reason = ec ? ec.message() : "not a folder";
@@ -185,7 +189,7 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::uint
         return false;
     }
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (dir / ("." + base + ".tmp-XXXXXX")).string();
+    std::string temp = (dir / atomicWriteTempPattern(base)).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         setError(error, "cannot create a temporary file in " + dir.string() + ": " + std::strerror(errno));

@@ -41,7 +41,9 @@ public:
     // it is logged once and the path is still returned (writes will fail and
     // be reported by whoever writes); later calls try again quietly. Unset, it
     // is $XDG_DATA_HOME/velmora/, else $HOME/.local/share/velmora/, else
-    // ./velmora-data/.
+    // ./velmora-data/. The first successful call also removes the temporary
+    // files of interrupted atomic writes there (SaveLeftovers.h), with one log
+    // line saying how many.
     std::string getWritablePath() const;
 
     // Writes atomically: a uniquely named hidden temporary file in the same

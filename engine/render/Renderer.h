@@ -64,10 +64,6 @@ public:
     // maps onto the whole frame.
     virtual void beginFrame(const Size& designSize, const Color4F& clear) = 0;
     virtual void endFrame() = 0;  // flushes; the platform presents
-    // Waits until the drawing asked for so far is done. A run that never
-    // presents calls it now and then: otherwise the driver queues frames
-    // without bound (memory, and a teardown that must draw them all first).
-    virtual void finishQueuedWork() {}
 
     // One or more quads sharing texture, program state and blend. program null
     // means the built-in textured program. texture null draws nothing.
@@ -89,6 +85,11 @@ public:
 
     // Statistics of the last completed frame.
     virtual RenderStats lastFrameStats() const = 0;
+
+    // Waits until everything submitted has been drawn. Off screen nothing
+    // presents a frame, so without this a driver may queue many frames and
+    // draw them in bursts (and hold their memory meanwhile).
+    virtual void finish() {}
 
     // Between frames: makes a decoded picture ready to draw (uploads it), so
     // a new screen's first frame does not do it all at once. True if it did.

@@ -244,8 +244,9 @@ void GLRenderer::endFrame() {
     }
 }
 
-void GLRenderer::finishQueuedWork() {
-    if (_usable) glFinish();
+void GLRenderer::finish() {
+    flush();
+    if (_usable && _context->makeCurrent()) glFinish();
 }
 
 // --- batching --------------------------------------------------------------------

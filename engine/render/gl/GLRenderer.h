@@ -37,7 +37,6 @@ public:
     bool drawsPixels() const override { return true; }
     void beginFrame(const Size& designSize, const Color4F& clear) override;
     void endFrame() override;
-    void finishQueuedWork() override;
     void submitQuads(Texture2D* texture, GLProgramState* program, const BlendFunc& blend, const Quad* quads,
                      std::size_t count) override;
     void submitColorQuad(const Quad& quad) override;
@@ -48,6 +47,7 @@ public:
     void beginTarget(RenderTargetBackend& target, bool clear, const Color4F& clearColor) override;
     void endTarget() override;
     RenderStats lastFrameStats() const override { return _last; }
+    void finish() override;
 
     // Draws the director's current frame into a framebuffer of the view's
     // frame size (not the window) and reads it back.

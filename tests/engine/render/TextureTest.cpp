@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
@@ -240,4 +241,32 @@ TEST_F(TextureFixture, TexturesMayGoWhileTheirDecodeIsPending) {
     Texture2D* last = cache.addImage("rgb.png");
     ASSERT_NE(last, nullptr);
     EXPECT_TRUE(last->ensurePixels());
+}
+
+// Without decode threads, pictures wait in the queue and the main thread
+// decodes them in the frame slice (at least one a slice, all within a large
+// budget); a picture needed before its turn decodes at once.
+TEST_F(TextureFixture, WithoutThreadsTheFrameSliceDecodes) {
+    TextureCache cache(files);
+    cache.setDecodeWorkers(0);
+    cache.setDecodeInBackground(true);
+    NullRenderer renderer;
+    Texture2D* a = cache.addImage("rgba.png");
+    Texture2D* b = cache.addImage("rgb.png");
+    Texture2D* c = cache.addImage("garbage.png");  // not a PNG: refused at once
+    Texture2D* cut = cache.addImage("cut.png");
+    ASSERT_TRUE(a && b && cut);
+    EXPECT_EQ(c, nullptr);
+    EXPECT_FALSE(a->pixelsReady());
+    EXPECT_FALSE(b->pixelsReady());
+    cache.prepareDecoded(renderer, 0.0);
+    EXPECT_TRUE(a->pixelsReady());
+    EXPECT_FALSE(b->pixelsReady());
+    EXPECT_TRUE(cut->ensurePixels() == false && cut->isBroken());  // decoded in place, ahead of its turn
+    cache.prepareDecoded(renderer, 1000.0);
+    EXPECT_TRUE(b->pixelsReady());
+    RefPtr<Texture2D> direct = Texture2D::createFromFile((root / "b" / "rgb.png").string());
+    ASSERT_TRUE(direct->ensurePixels() && b->ensurePixels());
+    EXPECT_EQ(b->getPixels(), direct->getPixels());
+    EXPECT_EQ(linesMentioning("cut.png"), 1u);
 }
