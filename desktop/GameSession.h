@@ -61,6 +61,8 @@ public:
     bool setDate(const std::string& yyyyMmDd);  // false when malformed
 
     bool ended() const;
+    // SIGTERM or SIGINT came (see Interrupt.h): frames stop advancing.
+    bool interrupted() const;
     engine::Platform& platform() { return *_platform; }
     AppDelegate& app() { return *_app; }
     const std::vector<std::string>& logLines() const { return _log; }
