@@ -11,6 +11,8 @@
 
 #include "AppDelegate.h"
 #include "CommandLine.h"
+#include "DesktopServices.h"
+#include "Interrupt.h"
 #include "StateDump.h"
 #include "engine/base/Log.h"
 #include "engine/capture/FrameCapture.h"
@@ -48,6 +50,10 @@ std::vector<std::string> GameSession::defaultResourcePaths() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        // Installed (PREFIX/bin/velmora): the data is all in PREFIX/share/velmora,
+        // wherever the build tree went.
+        const fs::path installed = exe.parent_path().parent_path() / "share" / "velmora";
+        if (hasGameResources({installed.string()})) return {installed.string()};
         const fs::path beside = exe.parent_path() / "Resources";
         if (fs::is_directory(beside)) paths.push_back(beside.string());
     }
@@ -93,14 +99,17 @@ GameSession::GameSession(SessionOptions options) : _options(std::move(options)) 
     config.createView = [w, h](const std::string& name) -> engine::GLView* {
         return engine::HeadlessGLView::create(name, static_cast<float>(w), static_cast<float>(h));
     };
-    _host = std::make_unique<GameHost>(std::move(config), [this](engine::Platform& platform) {
+    GameHostOptions host;
+    host.platformLog = platformLog;
+    host.ready = [this](engine::Platform& platform) {
         int y = 0, m = 0, d = 0;
         if (!_options.date) return;
         if (ParseDate(*_options.date, y, m, d))
             platform.device().setDate(y, m, d);
         else
             engine::log("ignored malformed date %s", _options.date->c_str());
-    });
+    };
+    _host = std::make_unique<GameHost>(std::move(config), host);
     if (_options.launch) launch();
 }
 
@@ -116,9 +125,11 @@ void GameSession::launch() { _host->launch(); }
 
 void GameSession::frame() {
     auto& director = _host->platform().director();
-    if (director.isEnded()) return;
+    if (director.isEnded() || interrupted()) return;
     const auto start = std::chrono::steady_clock::now();
     _host->frame();
+    // A frame costs what it takes to be drawn, not to be queued.
+    if (engine::Renderer* renderer = director.getRenderer()) renderer->finish();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++_timing.frames;
     _timing.totalMs += ms;
@@ -131,7 +142,7 @@ void GameSession::frame() {
 }
 
 void GameSession::frames(int n) {
-    for (int i = 0; i < n && !ended(); ++i) frame();
+    for (int i = 0; i < n && !ended() && !interrupted(); ++i) frame();
 }
 
 int GameSession::framesFor(double seconds) const {
@@ -197,6 +208,7 @@ bool GameSession::setDate(const std::string& text) {
 }
 
 bool GameSession::ended() const { return _host->ended(); }
+bool GameSession::interrupted() const { return InterruptSignal() != 0; }
 
 bool GameSession::shot(const std::string& path, std::string* error) {
     return engine::captureFrame(_host->platform().director(), path, error);

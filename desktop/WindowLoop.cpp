@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "Interrupt.h"
 #include "engine/core/Director.h"
 #include "engine/core/Platform.h"
 #include "engine/platform/sdl/SdlGLContext.h"
@@ -48,6 +49,7 @@ int runWindowed(GameHost& host, int frameWidth, int frameHeight) {
     while (!director.isEnded()) {
         engine::GLView* view = director.getOpenGLView();
         view->pollEvents();
+        if (InterruptSignal() != 0) director.end();  // like a closed window
         if (director.isEnded()) break;
         host.frame();  // one fixed step, whatever the wall clock did
         view->swapBuffers();
@@ -62,5 +64,5 @@ int runWindowed(GameHost& host, int frameWidth, int frameHeight) {
         else if (now - next > interval)
             next = now;  // fell behind: start afresh rather than run frames back to back
     }
-    return 0;
+    return InterruptSignal() != 0 ? InterruptedExitStatus(InterruptSignal()) : 0;
 }

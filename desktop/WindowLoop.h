@@ -9,5 +9,6 @@
 class GameHost;
 
 // Window size in points; 0 x 0: the largest 3:4 in 90 % of the display.
-// The exit status: 0 when the game ended, 1 when no window could be opened.
+// The exit status: 0 when the game ended, 1 when no window could be opened,
+// 128 + N when signal N (SIGTERM, SIGINT) closed it.
 int runWindowed(GameHost& host, int frameWidth, int frameHeight);

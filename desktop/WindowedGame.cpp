@@ -25,6 +25,8 @@ int RunWindowedGame(const CommandLine& cl) {
         std::make_unique<DesktopHostBackend>(settings, config.writablePath, DesktopHostBackend::userPicturesDir());
     config.device = std::make_unique<DesktopDeviceBackend>();
     // The application exists before the window, so its GL attributes count.
-    GameHost host(std::move(config));
+    GameHostOptions options;
+    options.platformLog = platformLog;
+    GameHost host(std::move(config), options);
     return runWindowed(host, cl.frameWidth, cl.frameHeight);
 }

@@ -7,12 +7,15 @@
 #include "engine/core/Platform.h"
 #include "engine/platform/AudioEngine.h"
 
-GameHost::GameHost(engine::PlatformConfig config, const std::function<void(engine::Platform&)>& ready) {
+GameHost::GameHost(engine::PlatformConfig config, const GameHostOptions& options) {
     RestoreInitialState();
     _platform = std::make_unique<engine::Platform>(std::move(config));
-    if (ready) ready(*_platform);
+    if (options.ready) options.ready(*_platform);
     // The host's app-init entry: one line under the tag "main", then the application.
-    engine::log("main: native library initialised");
+    if (options.platformLog)
+        options.platformLog("main", "native library initialised");
+    else
+        engine::log("main: native library initialised");
     auto app = std::make_unique<AppDelegate>();
     app->initGLContextAttrs();
     _app = std::move(app);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace engine {
 class Application;
@@ -16,11 +17,18 @@ class Platform;
 struct PlatformConfig;
 }  // namespace engine
 
+struct GameHostOptions {
+    // The front end's own log, outside the game's (standard error, the
+    // phone's log): the start-up line goes there. Null: the game's log.
+    std::function<void(const char* tag, const std::string& message)> platformLog;
+    // Runs once the services exist and before the application does: the
+    // front end's own settings for them (a fixed date).
+    std::function<void(engine::Platform&)> ready;
+};
+
 class GameHost {
 public:
-    // ready, when given, runs once the services exist and before the
-    // application does: the front end's own settings for them (a fixed date).
-    explicit GameHost(engine::PlatformConfig config, const std::function<void(engine::Platform&)>& ready = {});
+    explicit GameHost(engine::PlatformConfig config, const GameHostOptions& options = {});
     ~GameHost();
     GameHost(const GameHost&) = delete;
     GameHost& operator=(const GameHost&) = delete;

@@ -11,6 +11,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/input/InputServices.h"
+#include "engine/scene/ParticleBudget.h"
 #include "engine/scene/SceneServices.h"
 
 namespace engine {
@@ -44,6 +45,8 @@ public:
     Renderer* getRenderer() const { return _renderer.get(); }
     void setRenderer(std::unique_ptr<Renderer> renderer);
 
+    ParticleBudget& getParticleBudget() { return _particleBudget; }
+
     // What nodes and touches reach through the scene's and input's services.
     NodeTimers* timers() const override;
     NodeActions* actions() const override;
@@ -51,6 +54,7 @@ public:
     Renderer* renderer() const override { return _renderer.get(); }
     TextureCache* textures() const override { return _textureCache.get(); }
     Size winSize() const override { return getWinSize(); }
+    ParticleBudget& particleBudget() override { return _particleBudget; }
 
     GLView* getOpenGLView() const { return _view.get(); }
     void setOpenGLView(GLView* view);
@@ -63,7 +67,14 @@ public:
     Vec2 convertToUI(const Vec2& glPoint) const;
 
     void runWithScene(Scene* scene);
-    void replaceScene(Scene* scene);  // a TransitionScene fades; others switch at once
+    // A TransitionScene fades; others switch between frames. From this call
+    // (or from creating a transition) until the new scene runs on its own, no
+    // event reaches any screen: two events of one frame never start two changes.
+    void replaceScene(Scene* scene);
+    // Whether a scene change is asked for, switching or fading.
+    bool isSceneChangePending() const;
+    // Called by a transition when it is created: input is held from then on.
+    void holdInputForSceneChange();
     Scene* getRunningScene() const { return _runningScene.get(); }
     Scene* getNextScene() const { return _nextScene.get(); }
     // The transition in progress, if any.
@@ -91,7 +102,9 @@ public:
 
 private:
     void setNextScene();
+    void releaseInputHoldIfSettled();
 
+    ParticleBudget _particleBudget;  // first, so it outlives every scene
     std::unique_ptr<ActionManager> _actionManager;
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<EventDispatcher> _eventDispatcher;

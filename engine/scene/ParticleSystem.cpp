@@ -8,9 +8,10 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/SceneServices.h"
+#include "engine/scene/ParticleBudget.h"
 #include "engine/scene/ParticleConfig.h"
 #include "engine/scene/ParticleSimulation.h"
+#include "engine/scene/SceneServices.h"
 
 namespace engine {
 
@@ -19,7 +20,15 @@ constexpr std::uint64_t kMaxDescriptionBytes = 4ull << 20;
 }
 
 ParticleSystem::ParticleSystem() = default;
-ParticleSystem::~ParticleSystem() = default;
+ParticleSystem::~ParticleSystem() {
+    if (auto* s = SceneServices::current()) s->particleBudget().give(_budgetHeld);
+}
+
+void ParticleSystem::onExit() {
+    Node::onExit();
+    if (auto* s = SceneServices::current()) s->particleBudget().give(_budgetHeld);
+    _budgetHeld = 0;
+}
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* p = new ParticleSystem();
@@ -89,7 +98,20 @@ void ParticleSystem::update(float dt) {
     const AffineTransform world = getNodeToWorldTransform();
     const Vec2 anchorInPoints(_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height);
     const float scale = std::sqrt(world.a * world.a + world.b * world.b);
-    _simulation->update(dt, world.apply(anchorInPoints), scale);
+    ParticleBudget* budget = nullptr;
+    if (auto* s = SceneServices::current()) budget = &s->particleBudget();
+    std::size_t maxBirths = SIZE_MAX;
+    if (budget) {
+        budget->give(_budgetHeld);
+        const std::size_t room = budget->available(), alive = _simulation->particleCount();
+        maxBirths = room > alive ? room - alive : 0;
+    }
+    const bool cut = _simulation->update(dt, world.apply(anchorInPoints), scale, maxBirths);
+    if (budget) {
+        _budgetHeld = _simulation->particleCount();
+        budget->take(_budgetHeld);
+        if (cut) budget->reportCut(_fileName);
+    }
 }
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform&) {

@@ -1,6 +1,6 @@
 // SceneServices: what nodes need from whoever runs the scene — timers,
-// actions, input listeners, the renderer, the picture cache and the window's
-// size — as small interfaces, so the scene layer knows nothing of the layers
+// actions, input listeners, the renderer, the picture cache, the window's
+// size and the particle budget — as small interfaces, so the scene layer knows nothing of the layers
 // above it. The director implements them and is current while it lives.
 #pragma once
 
@@ -14,6 +14,7 @@ namespace engine {
 
 class Action;
 class Node;
+class ParticleBudget;
 class Ref;
 class Renderer;
 class TextureCache;
@@ -70,6 +71,7 @@ public:
     virtual Renderer* renderer() const = 0;
     virtual TextureCache* textures() const = 0;
     virtual Size winSize() const = 0;
+    virtual ParticleBudget& particleBudget() = 0;
 
 protected:
     ~SceneServices() = default;

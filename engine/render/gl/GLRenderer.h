@@ -47,6 +47,7 @@ public:
     void beginTarget(RenderTargetBackend& target, bool clear, const Color4F& clearColor) override;
     void endTarget() override;
     RenderStats lastFrameStats() const override { return _last; }
+    void finish() override;
 
     // Runs draw into a framebuffer of frame's size (the drawable's when it
     // has none) and reads it back; the window's own surface is untouched.
