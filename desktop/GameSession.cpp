@@ -11,7 +11,9 @@
 
 #include "AppDelegate.h"
 #include "CommandLine.h"
+#include "DesktopServices.h"
 #include "GameState.h"
+#include "Interrupt.h"
 #include "RendererFactory.h"
 #include "StateDump.h"
 #include "engine/base/Log.h"
@@ -33,6 +35,10 @@ std::vector<std::string> GameSession::defaultResourcePaths() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        // Installed (PREFIX/bin/velmora): the data is all in PREFIX/share/velmora,
+        // wherever the build tree went.
+        const fs::path installed = exe.parent_path().parent_path() / "share" / "velmora";
+        if (hasGameResources({installed.string()})) return {installed.string()};
         const fs::path beside = exe.parent_path() / "Resources";
         if (fs::is_directory(beside)) paths.push_back(beside.string());
     }
@@ -82,8 +88,9 @@ GameSession::GameSession(SessionOptions options) : _options(std::move(options)) 
     _platform = std::make_unique<engine::Platform>(std::move(config));
     if (_options.date && !setDate(*_options.date)) engine::log("ignored malformed date %s", _options.date->c_str());
 
-    // The host's app-init entry: one line under the tag "main", then the application.
-    engine::log("main: native library initialised");
+    // The host's app-init entry: one line to the platform log under the tag
+    // "main", then the application.
+    platformLog("main", "native library initialised");
     _app = std::make_unique<AppDelegate>();
     _app->initGLContextAttrs();
     if (_options.launch) launch();
@@ -104,9 +111,11 @@ void GameSession::launch() {
 
 void GameSession::frame() {
     auto& director = _platform->director();
-    if (director.isEnded()) return;
+    if (director.isEnded() || interrupted()) return;
     const auto start = std::chrono::steady_clock::now();
     director.mainLoop();
+    // A frame costs what it takes to be drawn, not to be queued.
+    if (engine::Renderer* renderer = director.getRenderer()) renderer->finish();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     ++_timing.frames;
     _timing.totalMs += ms;
@@ -119,7 +128,7 @@ void GameSession::frame() {
 }
 
 void GameSession::frames(int n) {
-    for (int i = 0; i < n && !ended(); ++i) frame();
+    for (int i = 0; i < n && !ended() && !interrupted(); ++i) frame();
 }
 
 int GameSession::framesFor(double seconds) const {
@@ -185,6 +194,7 @@ bool GameSession::setDate(const std::string& text) {
 }
 
 bool GameSession::ended() const { return _platform->director().isEnded(); }
+bool GameSession::interrupted() const { return InterruptSignal() != 0; }
 
 bool GameSession::shot(const std::string& path, std::string* error) {
     return CaptureFrame(_platform->director(), path, error);

@@ -49,7 +49,7 @@ int RunWindowedGame(const CommandLine& cl) {
     // The application exists before the window, so its GL attributes count.
     run.prepare = [&app] {
         RestoreInitialState();
-        engine::log("main: native library initialised");
+        platformLog("main", "native library initialised");
         app = std::make_unique<AppDelegate>();
         app->initGLContextAttrs();
     };

@@ -23,7 +23,12 @@ Platform::Platform(PlatformConfig config) {
     currentPlatform() = this;
     _files = config.files ? std::move(config.files) : std::make_unique<FileUtils>();
     _files->setSearchPaths(std::move(config.searchPaths));
-    if (!config.writablePath.empty()) _files->setWritablePath(config.writablePath);
+    if (!config.writablePath.empty()) {
+        _files->setWritablePath(config.writablePath);
+        // Used once at start-up, so leftovers of a save cut off last time go
+        // before anything is written.
+        (void)_files->getWritablePath();
+    }
     _director = std::make_unique<Director>(*_files);
     _director->setRenderer(std::move(config.renderer));
     Director* director = _director.get();

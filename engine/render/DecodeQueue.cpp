@@ -3,6 +3,10 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
+#include <system_error>
+
+#include "engine/base/Log.h"
 
 namespace engine {
 
@@ -42,7 +46,7 @@ void DecodeJob::cancel() {
 
 namespace {
 // Cores this process may run on (its affinity), not the machine's.
-unsigned usableCores() {
+[[maybe_unused]] unsigned usableCores() {
 #ifdef __linux__
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
@@ -51,10 +55,15 @@ unsigned usableCores() {
 }
 }  // namespace
 
-DecodeQueue::DecodeQueue(unsigned workers) {
-    if (workers == 0) workers = std::clamp(usableCores() - 1, 1u, 4u);
-    _workerCount = workers;
+unsigned DecodeQueue::defaultWorkers() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return 0;
+#else
+    return std::clamp(usableCores() - 1, 1u, 4u);
+#endif
 }
+
+DecodeQueue::DecodeQueue(unsigned workers) : _workerCount(workers) {}
 
 DecodeQueue::~DecodeQueue() {
     {
@@ -71,9 +80,23 @@ std::shared_ptr<DecodeJob> DecodeQueue::submit(const std::string& path) {
         std::lock_guard lock(_mutex);
         _jobs.push_back(job);
         // Workers start on the first job, so a run that never draws starts none.
-        if (_threads.size() < _workerCount) _threads.emplace_back([this] { work(); });
+        if (_threads.size() < _workerCount) {
+            try {
+                _threads.emplace_back([this] { work(); });
+            } catch (const std::system_error& e) {
+                // Keep the workers we have; with none the main thread decodes.
+                log("picture decoding: cannot start a thread (%s), %zu worker(s)", e.what(), _threads.size());
+                _workerCount = static_cast<unsigned>(_threads.size());
+            }
+        }
     }
     _wake.notify_one();
+    return job;
+}
+
+std::shared_ptr<DecodeJob> DecodeQueue::takeNext() {
+    std::shared_ptr<DecodeJob> job = std::move(_jobs.front());
+    _jobs.pop_front();
     return job;
 }
 
@@ -84,10 +107,27 @@ void DecodeQueue::work() {
             std::unique_lock lock(_mutex);
             _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
             if (_stopping) return;
-            job = std::move(_jobs.front());
-            _jobs.pop_front();
+            job = takeNext();
         }
         if (job->claim()) job->run();
+    }
+}
+
+std::size_t DecodeQueue::runQueued(double budgetMs) {
+    const auto start = std::chrono::steady_clock::now();
+    std::size_t ran = 0;
+    for (;;) {
+        std::shared_ptr<DecodeJob> job;
+        {
+            std::lock_guard lock(_mutex);
+            if (_workerCount > 0 || _jobs.empty()) return ran;
+            job = takeNext();
+        }
+        if (!job->claim()) continue;  // cancelled, or its owner ran it
+        job->run();
+        ++ran;
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs)
+            return ran;
     }
 }
 

@@ -2,7 +2,9 @@
 // hundreds of sprites does not stall a frame. A job is a file to decode,
 // premultiply and measure; whoever needs the pixels first waits for the job,
 // or runs it on its own thread if no worker has started it yet. Nothing else
-// in the engine runs off the main thread.
+// in the engine runs off the main thread. Where threads cannot start (a
+// browser page without them), the queue has no workers and the main thread
+// decodes queued jobs in slices between frames.
 #pragma once
 
 #include <atomic>
@@ -50,15 +52,24 @@ private:
 
 class DecodeQueue {
 public:
-    explicit DecodeQueue(unsigned workers = 0);  // 0: one less than the cores, 1 to 4
+    // One less than the usable cores, 1 to 4; 0 where threads are unavailable.
+    static unsigned defaultWorkers();
+
+    explicit DecodeQueue(unsigned workers);  // 0: none, jobs wait for runQueued()
     ~DecodeQueue();
     DecodeQueue(const DecodeQueue&) = delete;
     DecodeQueue& operator=(const DecodeQueue&) = delete;
 
     std::shared_ptr<DecodeJob> submit(const std::string& path);
+    // Without workers, runs queued jobs on this thread until budgetMs is
+    // spent (at least one); with workers it leaves them the work. Returns
+    // how many ran.
+    std::size_t runQueued(double budgetMs);
+    bool hasWorkers() const { return _workerCount > 0; }
 
 private:
     void work();
+    std::shared_ptr<DecodeJob> takeNext();  // caller holds _mutex
 
     unsigned _workerCount;
     std::vector<std::thread> _threads;

@@ -29,7 +29,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     }
     _textures.emplace(fullPath, texture);
     if (_decodeInBackground) {
-        if (!_queue) _queue = std::make_unique<DecodeQueue>();
+        if (!_queue) _queue = std::make_unique<DecodeQueue>(_decodeWorkers);
         texture->decodeInBackground(*_queue);
         return texture;
     }
@@ -56,6 +56,7 @@ void TextureCache::removeAllTextures() { _textures.clear(); }
 
 void TextureCache::prepareDecoded(Renderer& renderer, double budgetMs) {
     if (!_decodeInBackground) return;
+    if (_queue) _queue->runQueued(budgetMs);
     const auto start = std::chrono::steady_clock::now();
     for (auto& [path, texture] : _textures) {
         if (texture->gpuHandle || texture->isBroken() || !texture->pixelsReady()) continue;

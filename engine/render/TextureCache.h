@@ -16,7 +16,6 @@ namespace engine {
 
 class FileUtils;
 class Renderer;
-class Renderer;
 
 class TextureCache {
 public:
@@ -30,7 +29,8 @@ public:
     // A full path, or a name as addImage takes it; null when not cached (or broken).
     Texture2D* getTextureForKey(const std::string& key) const;
     // Hands decoded pictures to the renderer for upload until the budget of
-    // milliseconds is spent; the director calls it between frames.
+    // milliseconds is spent; the director calls it between frames. Without
+    // decode threads it first decodes queued pictures for as long again.
     void prepareDecoded(Renderer& renderer, double budgetMs);
     // Forgets every entry (broken ones too, so those are read again).
     void removeAllTextures();
@@ -42,6 +42,9 @@ public:
     // never stalls a frame; the first draw of a picture waits for it alone.
     void setDecodeInBackground(bool background) { _decodeInBackground = background; }
     void setDecodeOnLoad(bool decode) { _decodeOnLoad = decode; }
+    // Decode threads for the queue made on first use (0: the main thread
+    // decodes in the slice of prepareDecoded()).
+    void setDecodeWorkers(unsigned workers) { _decodeWorkers = workers; }
 
 private:
     FileUtils& _files;
@@ -49,6 +52,7 @@ private:
     std::unordered_set<std::string> _reported;  // names already logged as missing or broken
     bool _decodeOnLoad = false;
     bool _decodeInBackground = false;
+    unsigned _decodeWorkers = DecodeQueue::defaultWorkers();
     std::unique_ptr<DecodeQueue> _queue;
 };
 

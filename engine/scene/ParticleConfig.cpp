@@ -3,7 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -11,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include "engine/base/Log.h"
+#include "engine/base/NumberParse.h"
 
 namespace engine {
 
@@ -100,11 +100,7 @@ Parsed parseNumber(const RawValue& v, double& out) {
     std::string_view s = trim(v.text);
     if (s.empty()) return Parsed::Missing;
     if (s.front() == '+') s.remove_prefix(1);
-    double d = 0;
-    const auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), d);
-    if (ec != std::errc() || ptr != s.data() + s.size() || !std::isfinite(d)) return Parsed::Bad;
-    out = d;
-    return Parsed::Ok;
+    return parseFiniteDouble(s, out) ? Parsed::Ok : Parsed::Bad;
 }
 
 std::string collectText(const pugi::xml_node& node) {
@@ -194,7 +190,8 @@ const FloatKey kFloatKeys[] = {
 
 #undef PC_FIELD
 
-bool isValidBlendFactor(long v, bool source) {
+// 64-bit so the comparisons with the unsigned factors stay signed where long is 32 bits.
+bool isValidBlendFactor(std::int64_t v, bool source) {
     if (v == blend::kZero || v == blend::kOne) return true;
     if (v == blend::kSrcAlphaSaturate) return source;
     return v >= blend::kSrcColor && v <= blend::kOneMinusDstColor;

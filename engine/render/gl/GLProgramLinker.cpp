@@ -158,7 +158,11 @@ void GLProgramLinker::releaseUnused() {
 }
 
 void applyProgramState(const GLProgramState& state, GLProgram& program) {
-    for (const auto& [name, value] : state.getValues()) {
+    for (const auto& entry : state.getValues()) {
+        // A named reference, not a structured binding: older compilers
+        // refuse to capture those in the lambda below.
+        const auto& name = entry.first;
+        const auto& value = entry.second;
         const int location = program.getUniformLocation(name);
         std::visit(Overloaded{
                        [&](float f) { glUniform1f(location, f); },

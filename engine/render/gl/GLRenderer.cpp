@@ -244,6 +244,11 @@ void GLRenderer::endFrame() {
     }
 }
 
+void GLRenderer::finish() {
+    flush();
+    if (_usable && _context->makeCurrent()) glFinish();
+}
+
 // --- batching --------------------------------------------------------------------
 
 std::uint32_t GLRenderer::textureHandle(Texture2D* texture) {

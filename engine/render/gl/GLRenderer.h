@@ -47,6 +47,7 @@ public:
     void beginTarget(RenderTargetBackend& target, bool clear, const Color4F& clearColor) override;
     void endTarget() override;
     RenderStats lastFrameStats() const override { return _last; }
+    void finish() override;
 
     // Draws the director's current frame into a framebuffer of the view's
     // frame size (not the window) and reads it back.

@@ -11,6 +11,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/platform/SaveLeftovers.h"
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
@@ -107,6 +108,32 @@ TEST_F(FilesFixture, WritablePathIsCreatedWithParentsOnFirstUse) {
     EXPECT_TRUE(logLines.empty());
 }
 
+// A relative folder is made absolute when it is set: a later change of the
+// working folder moves nothing, and a file in it is found by that path even
+// when a data folder holds a file of the same name.
+TEST_F(FilesFixture, WritablePathIsAbsoluteFromTheMomentItIsSet) {
+    const fs::path home = fs::current_path();
+    fs::create_directories(root / "elsewhere");
+    write(root / "res" / "shot.png", "a data file of the same name");
+    struct Case { std::string given, expected; };
+    const Case cases[] = {{"data", (root / "data/").string()},
+                          {"./dot/./data/", (root / "dot/data/").string()},
+                          {(root / "abs").string(), (root / "abs/").string()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        fs::current_path(root);
+        FileUtils files;
+        files.setSearchPaths({(root / "res").string()});
+        files.setWritablePath(c.given);
+        fs::current_path(root / "elsewhere");
+        EXPECT_EQ(files.getWritablePath(), c.expected);
+        ASSERT_TRUE(FileUtils::writeFileAtomically(files.getWritablePath() + "shot.png",
+                                                   reinterpret_cast<const std::uint8_t*>("saved"), 5));
+        EXPECT_EQ(files.fullPathForFilename(files.getWritablePath() + "shot.png"), c.expected + "shot.png");
+    }
+    fs::current_path(home);
+}
+
 TEST_F(FilesFixture, WritablePathFailureIsLoggedOnce) {
     write(root / "blocker", "a file where a folder should be");
     FileUtils files;
@@ -169,4 +196,63 @@ TEST_F(FilesFixture, FailedAtomicWriteCleansUpAndKeepsTheTarget) {
     }
     EXPECT_FALSE(FileUtils::writeFileAtomically((root / "dir/").string(), data, 3, &error));
     EXPECT_EQ(entries(root), (std::vector<std::string>{"plain", "target-is-folder"}));
+}
+
+// A save killed before its rename leaves ".<name>.tmp-XXXXXX" behind; the next
+// use of the folder removes exactly those, and says how many.
+TEST_F(FilesFixture, InterruptedSaveLeftoversAreRemovedOnFirstUse) {
+    const fs::path dir = root / "save";
+    const std::vector<std::string> leftovers = {".Tovelin_girl1.png.tmp-a1B2c3", ".settings.txt.tmp-ZZZZZZ",
+                                                "..hidden.tmp-000000"};
+    const std::vector<std::string> kept = {
+        "Tovelin_girl1.png",          "settings.txt",
+        ".settings.txt.tmp-abc12",    // five unique characters
+        ".settings.txt.tmp-abc1234",  // seven
+        ".settings.txt.tmp-ab_123",   // not a letter or digit
+        "settings.txt.tmp-abc123",    // no leading dot
+        "..tmp-abc123",               // no target name
+        ".settings.txt.TMP-abc123",   // ours are lower case
+        "photo.png.tmp-abc123.bak"};
+    for (const auto& name : leftovers) write(dir / name, "partial");
+    for (const auto& name : kept) write(dir / name, "keep");
+    fs::create_directories(dir / ".folder.png.tmp-abc123");
+    fs::create_symlink(root / "outside", dir / ".link.png.tmp-abc123");
+    write(root / "outside", "not ours");
+
+    FileUtils files;
+    files.setWritablePath(dir.string());
+    files.getWritablePath();
+    std::vector<std::string> expected = kept;
+    expected.push_back(".folder.png.tmp-abc123");
+    expected.push_back(".link.png.tmp-abc123");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(dir), expected);
+    EXPECT_EQ(read(root / "outside"), "not ours");
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_NE(logLines[0].find("removed 3 temporary files"), std::string::npos) << logLines[0];
+
+    // Once per folder: a leftover appearing later is left to the next start.
+    write(dir / ".late.png.tmp-abcdef", "x");
+    files.getWritablePath();
+    EXPECT_TRUE(fs::exists(dir / ".late.png.tmp-abcdef"));
+    EXPECT_EQ(logLines.size(), 1u);
+}
+
+// The temporary name a real write uses is one the sweep recognises: an
+// interrupted write (simulated by a name from the same template) is swept,
+// and a clean folder logs nothing.
+TEST_F(FilesFixture, AtomicWriteTemplateMatchesTheSweep) {
+    std::string temp = (root / engine::atomicWriteTempPattern("Tovelin_girl2.png")).string();
+    const int fd = ::mkstemp(temp.data());
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_TRUE(engine::isAtomicWriteTempName(fs::path(temp).filename().string())) << temp;
+    EXPECT_EQ(engine::removeAtomicWriteLeftovers(root.string()), 1u);
+    EXPECT_TRUE(entries(root).empty());
+    EXPECT_EQ(engine::removeAtomicWriteLeftovers((root / "missing").string()), 0u);
+
+    FileUtils files;
+    files.setWritablePath(root.string());
+    files.getWritablePath();
+    EXPECT_TRUE(logLines.empty());
 }
