@@ -13,6 +13,7 @@
 #include "CommandLine.h"
 #include "DesktopServices.h"
 #include "GameState.h"
+#include "Interrupt.h"
 #include "RendererFactory.h"
 #include "StateDump.h"
 #include "engine/base/Log.h"
@@ -34,6 +35,10 @@ std::vector<std::string> GameSession::defaultResourcePaths() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        // Installed (PREFIX/bin/velmora): the data is all in PREFIX/share/velmora,
+        // wherever the build tree went.
+        const fs::path installed = exe.parent_path().parent_path() / "share" / "velmora";
+        if (hasGameResources({installed.string()})) return {installed.string()};
         const fs::path beside = exe.parent_path() / "Resources";
         if (fs::is_directory(beside)) paths.push_back(beside.string());
     }
@@ -106,7 +111,7 @@ void GameSession::launch() {
 
 void GameSession::frame() {
     auto& director = _platform->director();
-    if (director.isEnded()) return;
+    if (director.isEnded() || interrupted()) return;
     const auto start = std::chrono::steady_clock::now();
     director.mainLoop();
     // A frame costs what it takes to be drawn, not to be queued.
@@ -123,7 +128,7 @@ void GameSession::frame() {
 }
 
 void GameSession::frames(int n) {
-    for (int i = 0; i < n && !ended(); ++i) frame();
+    for (int i = 0; i < n && !ended() && !interrupted(); ++i) frame();
 }
 
 int GameSession::framesFor(double seconds) const {
@@ -189,6 +194,7 @@ bool GameSession::setDate(const std::string& text) {
 }
 
 bool GameSession::ended() const { return _platform->director().isEnded(); }
+bool GameSession::interrupted() const { return InterruptSignal() != 0; }
 
 bool GameSession::shot(const std::string& path, std::string* error) {
     return CaptureFrame(_platform->director(), path, error);

@@ -34,8 +34,9 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Searched when no resources are given: next to the binary, then the build
-    // tree, then the source tree's hand-authored data.
+    // Searched when no resources are given: an installed game's share/velmora
+    // alone; otherwise next to the binary, then the build tree, then the
+    // source tree's hand-authored data.
     static std::vector<std::string> defaultResourcePaths();
     static std::string defaultDataDir();
     // Whether the game's first picture is in one of the paths: without it the
@@ -60,6 +61,8 @@ public:
     bool setDate(const std::string& yyyyMmDd);  // false when malformed
 
     bool ended() const;
+    // SIGTERM or SIGINT came (see Interrupt.h): frames stop advancing.
+    bool interrupted() const;
     engine::Platform& platform() { return *_platform; }
     AppDelegate& app() { return *_app; }
     const std::vector<std::string>& logLines() const { return _log; }

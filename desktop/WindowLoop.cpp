@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "Interrupt.h"
 #include "engine/core/Director.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlGLContext.h"
@@ -51,6 +52,7 @@ int runWindowed(WindowedRun run) {
     while (!director.isEnded()) {
         engine::GLView* view = director.getOpenGLView();
         view->pollEvents();
+        if (InterruptSignal() != 0) director.end();  // like a closed window
         if (director.isEnded()) break;
         director.mainLoop();  // one fixed step, whatever the wall clock did
         view->swapBuffers();
@@ -66,7 +68,7 @@ int runWindowed(WindowedRun run) {
         else if (now - next > interval)
             next = now;  // fell behind: start afresh rather than run frames back to back
     }
-    return 0;
+    return InterruptSignal() != 0 ? InterruptedExitStatus(InterruptSignal()) : 0;
 }
 
 int runWindowed(int frameWidth, int frameHeight, const std::vector<std::string>& searchPaths,

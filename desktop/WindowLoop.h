@@ -30,7 +30,8 @@ struct WindowedRun {
     std::function<void(engine::Platform&)> afterFrame;
 };
 
-// The exit status: 0 when the game ended, 1 when no window could be opened.
+// The exit status: 0 when the game ended, 1 when no window could be opened,
+// 128 + N when signal N (SIGTERM, SIGINT) closed it.
 int runWindowed(WindowedRun run);
 int runWindowed(int frameWidth, int frameHeight, const std::vector<std::string>& searchPaths,
                 const std::string& dataDir, std::function<void()> createApplicationAndLaunch);

@@ -10,6 +10,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/core/ParticleBudget.h"
 
 namespace engine {
 
@@ -42,6 +43,8 @@ public:
     Renderer* getRenderer() const { return _renderer.get(); }
     void setRenderer(std::unique_ptr<Renderer> renderer);
 
+    ParticleBudget& getParticleBudget() { return _particleBudget; }
+
     GLView* getOpenGLView() const { return _view.get(); }
     void setOpenGLView(GLView* view);
 
@@ -53,7 +56,14 @@ public:
     Vec2 convertToUI(const Vec2& glPoint) const;
 
     void runWithScene(Scene* scene);
-    void replaceScene(Scene* scene);  // a TransitionScene fades; others switch at once
+    // A TransitionScene fades; others switch between frames. From this call
+    // (or from creating a transition) until the new scene runs on its own, no
+    // event reaches any screen: two events of one frame never start two changes.
+    void replaceScene(Scene* scene);
+    // Whether a scene change is asked for, switching or fading.
+    bool isSceneChangePending() const;
+    // Called by a transition when it is created: input is held from then on.
+    void holdInputForSceneChange();
     Scene* getRunningScene() const { return _runningScene.get(); }
     Scene* getNextScene() const { return _nextScene.get(); }
     // The transition in progress, if any.
@@ -81,7 +91,9 @@ public:
 
 private:
     void setNextScene();
+    void releaseInputHoldIfSettled();
 
+    ParticleBudget _particleBudget;  // first, so it outlives every scene
     std::unique_ptr<ActionManager> _actionManager;
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<EventDispatcher> _eventDispatcher;

@@ -19,7 +19,15 @@ constexpr std::uint64_t kMaxDescriptionBytes = 4ull << 20;
 }
 
 ParticleSystem::ParticleSystem() = default;
-ParticleSystem::~ParticleSystem() = default;
+ParticleSystem::~ParticleSystem() {
+    if (auto* d = Director::getInstance()) d->getParticleBudget().give(_budgetHeld);
+}
+
+void ParticleSystem::onExit() {
+    Node::onExit();
+    if (auto* d = Director::getInstance()) d->getParticleBudget().give(_budgetHeld);
+    _budgetHeld = 0;
+}
 
 ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     auto* p = new ParticleSystem();
@@ -89,7 +97,20 @@ void ParticleSystem::update(float dt) {
     const AffineTransform world = getNodeToWorldTransform();
     const Vec2 anchorInPoints(_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height);
     const float scale = std::sqrt(world.a * world.a + world.b * world.b);
-    _simulation->update(dt, world.apply(anchorInPoints), scale);
+    ParticleBudget* budget = nullptr;
+    if (auto* d = Director::getInstance()) budget = &d->getParticleBudget();
+    std::size_t maxBirths = SIZE_MAX;
+    if (budget) {
+        budget->give(_budgetHeld);
+        const std::size_t room = budget->available(), alive = _simulation->particleCount();
+        maxBirths = room > alive ? room - alive : 0;
+    }
+    const bool cut = _simulation->update(dt, world.apply(anchorInPoints), scale, maxBirths);
+    if (budget) {
+        _budgetHeld = _simulation->particleCount();
+        budget->take(_budgetHeld);
+        if (cut) budget->reportCut(_fileName);
+    }
 }
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform&) {

@@ -120,3 +120,64 @@ TEST_F(Input, FadeTransitionTakesItsDurationInFramesAndKeepsBothScenesMeanwhile)
     EXPECT_EQ(director().getRunningScene(), next);
     EXPECT_FALSE(old->isRunning());
 }
+
+// Two events of one frame: the first asks for a scene change (directly or
+// through a fade, with the new screen switching input back on, as a screen's
+// initialiser does); the second must not reach the old screen.
+TEST_F(Input, NoEventOfTheSameFrameReachesTheOldSceneOnceAChangeIsAsked) {
+    for (bool fade : {false, true}) {
+        SCOPED_TRACE(fade ? "fade" : "direct");
+        auto* old = engine::Scene::create();
+        director().replaceScene(old);
+        frames(1);
+        auto* l = Listening::make(old);
+        auto* changer = engine::EventListenerKeyboard::create();
+        changer->onKeyReleased = [&, fade](engine::KeyCode, engine::Event*) {
+            dispatcher().setEnabled(false);
+            auto* next = engine::Scene::create();
+            dispatcher().setEnabled(true);
+            director().replaceScene(fade ? static_cast<engine::Scene*>(engine::TransitionFade::create(1.0f, next))
+                                         : next);
+        };
+        dispatcher().addEventListenerWithSceneGraphPriority(changer, old);
+        dispatcher().queueKey(engine::KeyCode::BACK, false);
+        touch(Phase::BEGAN, 10, 10);
+        frames(1);
+        EXPECT_EQ(l->keys, 1);
+        EXPECT_EQ(l->began, 0);
+        EXPECT_EQ(director().isSceneChangePending(), fade);
+        frames(60);
+        EXPECT_FALSE(director().isSceneChangePending());
+        EXPECT_TRUE(dispatcher().isDelivering());
+    }
+}
+
+TEST_F(Input, AFadeAskedDuringAFadeFadesFromItsIncomingSceneNotFromTheFade) {
+    engine::RefPtr<engine::Scene> a = scene;
+    engine::RefPtr<engine::Scene> b = engine::Scene::create();
+    engine::RefPtr<engine::Scene> c = engine::Scene::create();
+    director().replaceScene(engine::TransitionFade::create(1.0f, b.get()));
+    frames(30);
+    auto* second = engine::TransitionFade::create(1.0f, c.get());
+    EXPECT_EQ(second->getOutScene(), b.get());
+    director().replaceScene(second);
+    frames(1);
+    ASSERT_EQ(director().getTransition(), second);
+    EXPECT_FALSE(a->isRunning());
+    EXPECT_TRUE(b->isRunning());
+    EXPECT_TRUE(c->isRunning());
+    EXPECT_FALSE(dispatcher().isDelivering());
+    frames(60);
+    EXPECT_EQ(director().getRunningScene(), c.get());
+    EXPECT_FALSE(b->isRunning());
+    EXPECT_TRUE(dispatcher().isDelivering());
+}
+
+TEST_F(Input, ATransitionMadeButNeverRunLetsInputGoAtTheFrameEnd) {
+    auto* l = Listening::make(scene);
+    engine::TransitionFade::create(1.0f, engine::Scene::create());
+    EXPECT_FALSE(dispatcher().isDelivering());
+    frames(1);
+    tap(10, 10);
+    EXPECT_EQ(l->began, 1);
+}

@@ -108,6 +108,32 @@ TEST_F(FilesFixture, WritablePathIsCreatedWithParentsOnFirstUse) {
     EXPECT_TRUE(logLines.empty());
 }
 
+// A relative folder is made absolute when it is set: a later change of the
+// working folder moves nothing, and a file in it is found by that path even
+// when a data folder holds a file of the same name.
+TEST_F(FilesFixture, WritablePathIsAbsoluteFromTheMomentItIsSet) {
+    const fs::path home = fs::current_path();
+    fs::create_directories(root / "elsewhere");
+    write(root / "res" / "shot.png", "a data file of the same name");
+    struct Case { std::string given, expected; };
+    const Case cases[] = {{"data", (root / "data/").string()},
+                          {"./dot/./data/", (root / "dot/data/").string()},
+                          {(root / "abs").string(), (root / "abs/").string()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        fs::current_path(root);
+        FileUtils files;
+        files.setSearchPaths({(root / "res").string()});
+        files.setWritablePath(c.given);
+        fs::current_path(root / "elsewhere");
+        EXPECT_EQ(files.getWritablePath(), c.expected);
+        ASSERT_TRUE(FileUtils::writeFileAtomically(files.getWritablePath() + "shot.png",
+                                                   reinterpret_cast<const std::uint8_t*>("saved"), 5));
+        EXPECT_EQ(files.fullPathForFilename(files.getWritablePath() + "shot.png"), c.expected + "shot.png");
+    }
+    fs::current_path(home);
+}
+
 TEST_F(FilesFixture, WritablePathFailureIsLoggedOnce) {
     write(root / "blocker", "a file where a folder should be");
     FileUtils files;
