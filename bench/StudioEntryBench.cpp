@@ -2,9 +2,7 @@
 // the studio standing alone, cold (first time in the process: every picture
 // decoded and uploaded) and warm (the same studio again, pictures cached).
 // Real OpenGL ES on the offscreen context, the generated art, fixed frames.
-// Prints figures; fails nothing. Pin it to two cores to see a small phone's
-// share with `taskset -c 0,1`, but on Mesa's software rasteriser that mostly measures
-// the rasteriser competing for the two cores.
+// Every frame is finished before it is timed. Prints figures; fails nothing.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,7 +14,7 @@
 #include "GameSession.h"
 #include "StateDump.h"
 #include "engine/core/Director.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Platform.h"
 
 namespace {
 double longestFrame(GameSession& s, int frames) {

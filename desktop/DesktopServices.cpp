@@ -4,10 +4,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
@@ -28,6 +31,11 @@ DesktopHostBackend::DesktopHostBackend(const std::string& settingsPath, std::str
     }
 }
 
+std::string DesktopHostBackend::opener() const {
+    const auto it = _settings.find("opener");
+    return it == _settings.end() ? "xdg-open" : it->second;
+}
+
 std::string DesktopHostBackend::shareFileName(const std::string& arg) {
     if (arg.size() < 2 || arg[0] != '/') return "";
     const std::string name = arg.substr(1);
@@ -41,17 +49,27 @@ std::string DesktopHostBackend::userPicturesDir() {
     return "";
 }
 
-bool DesktopHostBackend::open(const std::string& target) {
+bool DesktopHostBackend::open(const std::string& target, const std::string& opener) {
     const bool web = target.rfind("https://", 0) == 0 || target.rfind("http://", 0) == 0;
     if (!web && !fs::exists(target)) return false;
     // No shell: the target is one argument, whatever it contains.
-    const char* argv[] = {"xdg-open", target.c_str(), nullptr};
+    const char* argv[] = {opener.c_str(), target.c_str(), nullptr};
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
-        engine::log("cannot open %s: no xdg-open", target.c_str());
+    if (posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+        engine::log("cannot open %s: no %s", target.c_str(), opener.c_str());
         return false;
     }
-    return true;  // the opener runs on its own; the game does not wait
+    // An opener may live as long as the browser it starts, so the game does
+    // not wait; this thread does, so the ended process leaves no zombie.
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+void platformLog(const char* tag, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", tag, message.c_str());
 }
 
 bool DesktopHostBackend::callStaticVoid(const std::string&, const std::string& method, const std::string&,
@@ -62,7 +80,7 @@ bool DesktopHostBackend::callStaticVoid(const std::string&, const std::string& m
             engine::log("%s: no address in the host settings; nothing to show", method.c_str());
             return true;
         }
-        open(it->second);
+        open(it->second, opener());
         return true;
     }
     if (method == "callShare") {
@@ -85,7 +103,7 @@ bool DesktopHostBackend::callStaticVoid(const std::string&, const std::string& m
             return true;
         }
         engine::log("shared picture saved as %s", to.string().c_str());
-        open(to.string());
+        open(to.string(), opener());
         return true;
     }
     return false;  // the host has no such method: skipped

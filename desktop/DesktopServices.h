@@ -2,7 +2,7 @@
 // promotional picture open in the user's browser or viewer, a shared picture
 // is copied to the user's pictures folder and opened, message boxes are
 // window dialogs. Addresses are settings ("host_settings.txt" among the data
-// files), never code.
+// files), never code. Every opener process started is reaped when it ends.
 #pragma once
 
 #include <map>
@@ -14,8 +14,9 @@
 
 class DesktopHostBackend final : public engine::HostBackend {
 public:
-    // settingsPath: "key value" lines (catalogue_url, promo_url); missing keys
-    // make those calls do nothing but a log line.
+    // settingsPath: "key value" lines (catalogue_url, promo_url, and opener:
+    // the program that opens addresses and files, xdg-open when not set);
+    // missing addresses make those calls do nothing but a log line.
     DesktopHostBackend(const std::string& settingsPath, std::string writableDir, std::string picturesDir);
     bool callStaticVoid(const std::string& className, const std::string& method, const std::string& signature,
                         const std::vector<std::string>& args) override;
@@ -23,13 +24,20 @@ public:
     // "/name.png" → the file name, or "" when it is not a plain file name.
     static std::string shareFileName(const std::string& arg);
     static std::string userPicturesDir();
-    // Opens a web address (http or https only) or a file with the desktop's opener.
-    static bool open(const std::string& target);
+    // Opens a web address (http or https only) or a file with the opener. The
+    // game does not wait for it; a watcher thread collects its exit status.
+    static bool open(const std::string& target, const std::string& opener = "xdg-open");
 
 private:
+    std::string opener() const;
+
     std::map<std::string, std::string> _settings;
     std::string _writableDir, _picturesDir;
 };
+
+// The platform's own log, outside the game's log (and so outside the state
+// dump): standard error, "tag: message".
+void platformLog(const char* tag, const std::string& message);
 
 class DesktopDeviceBackend final : public engine::DeviceBackend {
 public:

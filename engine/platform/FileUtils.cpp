@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "engine/base/Log.h"
+#include "engine/platform/SaveLeftovers.h"
 
 namespace engine {
 
@@ -31,10 +32,20 @@ std::string withSlash(std::string path) {
     return path;
 }
 
+// Against the working folder at the moment the folder is set, so a later
+// change of folder or a lookup among the data folders cannot move it.
+std::string absoluteFolder(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(path), ec);
+    if (ec) return withSlash(path);
+    return withSlash(p.lexically_normal().string());
+}
+
 std::string defaultWritablePath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return withSlash(xdg) + "velmora/";
-    if (const char* home = std::getenv("HOME"); home && *home) return withSlash(home) + ".local/share/velmora/";
-    return "./velmora-data/";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return absoluteFolder(withSlash(home) + ".local/share/velmora/");
+    return absoluteFolder("./velmora-data/");
 }
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -142,7 +153,7 @@ bool FileUtils::getContents(const std::string& fullPath, std::vector<std::uint8_
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
-    _writablePath = withSlash(path);
+    _writablePath = path.empty() ? std::string() : absoluteFolder(path);
     _writableReady = false;
     _writableReported = false;
 }
@@ -154,6 +165,9 @@ std::string FileUtils::getWritablePath() const {
     fs::create_directories(path, ec);
     if (!ec && fs::is_directory(path, ec)) {
         _writableReady = true;
+        // Before anything is written here: copies left by saves that were cut off.
+        if (const std::size_t n = removeAtomicWriteLeftovers(path))
+            log("removed %zu temporary file%s left by interrupted saves in %s", n, n == 1 ? "" : "s", path.c_str());
     } else if (!_writableReported) {
         _writableReported = true;
         const std::string reason = ec ? ec.message() : "not a folder";
@@ -175,7 +189,7 @@ bool FileUtils::writeFileAtomically(const std::string& fullPath, const std::uint
         return false;
     }
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temp = (dir / ("." + base + ".tmp-XXXXXX")).string();
+    std::string temp = (dir / atomicWriteTempPattern(base)).string();
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         setError(error, "cannot create a temporary file in " + dir.string() + ": " + std::strerror(errno));

@@ -86,6 +86,11 @@ public:
     // Statistics of the last completed frame.
     virtual RenderStats lastFrameStats() const = 0;
 
+    // Waits until everything submitted has been drawn. Off screen nothing
+    // presents a frame, so without this a driver may queue many frames and
+    // draw them in bursts (and hold their memory meanwhile).
+    virtual void finish() {}
+
     // Between frames: makes a decoded picture ready to draw (uploads it), so
     // a new screen's first frame does not do it all at once. True if it did.
     virtual bool prepareTexture(Texture2D*) { return false; }
