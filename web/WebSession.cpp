@@ -24,7 +24,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Platform.h"
 #include "engine/render/gl/GLContext.h"
 #include "engine/render/gl/GLRenderer.h"
 
