@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all build test play art-sheet bench clean bootstrap soak soak-saves fuzz
+.PHONY: all build test play art-sheet bench clean bootstrap soak soak-saves fuzz web serve-web
 
 all: build
 
@@ -26,6 +26,14 @@ art-sheet: build
 
 bench: build
 	cmake --build $(BUILD) --target benchmarks && scripts/bench $(BUILD)
+
+# The browser build (needs the desktop build's generated pictures) and a
+# local server for it.
+web: build
+	@VELMORA_DESKTOP_BUILD=$(BUILD) JOBS=$(JOBS) scripts/web-build build-web
+
+serve-web: web
+	@scripts/web-serve build-web
 
 # The loaders under libFuzzer, FUZZ_SECONDS each, in a clang build of its own.
 FUZZ_SECONDS ?= 60
