@@ -40,12 +40,12 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	@scripts/fuzz $(FUZZ_SECONDS)
 
-# 300 SIGKILLs during photo and settings saves, over four data folders.
+# 300 SIGKILLs during photo and settings saves, over eight data folders.
 SEED ?= 1
 soak: soak-saves
 soak-saves: build
 	$(BUILD)/tests/kill_during_save/kill_during_save --velmora $(BUILD)/desktop/velmora \
-	  --work $(BUILD)/soak-saves --kills 300 --chains 4 --seed $(SEED)
+	  --work $(BUILD)/soak-saves --kills 300 --chains 8 --seed $(SEED)
 
 clean:
 	rm -rf $(BUILD)
