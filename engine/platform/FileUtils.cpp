@@ -143,7 +143,11 @@ bool FileUtils::getContents(const std::string& fullPath, std::vector<std::uint8_
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
-    _writablePath = withSlash(path);
+    // Made absolute: a file saved there is loaded back by its full path, and a
+    // relative one would be looked up in the search paths instead.
+    std::error_code ec;
+    const fs::path absolute = path.empty() ? fs::path() : fs::absolute(path, ec);
+    _writablePath = withSlash(path.empty() || ec ? path : absolute.string());
     _writableReady = false;
     _writableReported = false;
 }

@@ -34,7 +34,7 @@ public:
     virtual bool getContents(const std::string& fullPath, std::vector<std::uint8_t>& out,
                              std::uint64_t maxBytes = 256ull << 20, std::string* error = nullptr) const;
 
-    void setWritablePath(const std::string& path);
+    void setWritablePath(const std::string& path);  // a relative path is taken from the current folder
     // Ends with '/'. Created (with parents) on the first call; if that fails,
     // it is logged once and the path is still returned (writes will fail and
     // be reported by whoever writes); later calls try again quietly. Unset, it

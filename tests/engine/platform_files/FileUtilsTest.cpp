@@ -108,6 +108,18 @@ TEST_F(FilesFixture, WritablePathIsCreatedWithParentsOnFirstUse) {
     EXPECT_TRUE(logLines.empty());
 }
 
+// A relative folder (a command line's --data-dir) is taken from the current
+// folder once, so what is saved there can be found again by its full path.
+TEST_F(FilesFixture, RelativeWritablePathBecomesAbsolute) {
+    const fs::path previous = fs::current_path();
+    fs::current_path(root);
+    FileUtils files;
+    files.setWritablePath("tour/data");
+    fs::current_path(previous);
+    EXPECT_EQ(files.getWritablePath(), (root / "tour" / "data").string() + "/");
+    EXPECT_TRUE(fs::is_directory(root / "tour" / "data"));
+}
+
 TEST_F(FilesFixture, WritablePathFailureIsLoggedOnce) {
     write(root / "blocker", "a file where a folder should be");
     FileUtils files;
