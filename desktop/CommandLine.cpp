@@ -17,7 +17,9 @@ const char* UsageText() {
            "current folder)\n"
            "   [--date YYYY-MM-DD]                    local calendar date the game sees (default: today)\n"
            "   [--dump-on-exit FILE]                  write the state dump when the run ends, however it ends\n"
-           "velmora --help                            prints this\n";
+           "velmora --help                            prints this\n"
+           "SIGTERM or SIGINT ends a run between frames (a window closes as if closed); --dump-on-exit is\n"
+           "still written and the exit status is 128 + the signal's number (143, 130).\n";
 }
 
 bool ParseFrameSize(const std::string& text, int& width, int& height) {
