@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all build test play art-sheet bench clean bootstrap soak soak-saves soak-monkey fuzz
+.PHONY: all build test play art-sheet bench clean bootstrap soak soak-saves soak-monkey soak-data fuzz
 
 all: build
 
@@ -34,7 +34,7 @@ fuzz:
 
 # 300 SIGKILLs during photo and settings saves, over four data folders.
 SEED ?= 1
-soak: soak-saves soak-monkey
+soak: soak-saves soak-monkey soak-data
 soak-saves: build
 	$(BUILD)/tests/kill_during_save/kill_during_save --velmora $(BUILD)/desktop/velmora \
 	  --work $(BUILD)/soak-saves --kills 300 --chains 4 --seed $(SEED)
@@ -50,6 +50,11 @@ soak-monkey: bootstrap
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  $(SOAK_BUILD)/tests/monkey/monkey_soak --events $(MONKEY_EVENTS) --runs 4 --seed $(SEED) \
 	  --work $(SOAK_BUILD)/monkey-soak
+
+# Every data file the dress-up tour opens, missing, empty, half and garbage in turn.
+soak-data: build
+	cd $(BUILD) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy VELMORA_DAMAGE_SWEEP=all \
+	  tests/damaged_data/test_damaged_data
 
 clean:
 	rm -rf $(BUILD)

@@ -81,6 +81,7 @@ GameSession::GameSession(SessionOptions options) : _options(std::move(options)) 
     config.createView = [w, h](const std::string& name) -> engine::GLView* {
         return engine::HeadlessGLView::create(name, static_cast<float>(w), static_cast<float>(h));
     };
+    if (_options.configure) _options.configure(config);
     _platform = std::make_unique<engine::Platform>(std::move(config));
     if (_options.date && !setDate(*_options.date)) engine::log("ignored malformed date %s", _options.date->c_str());
 
