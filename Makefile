@@ -10,7 +10,7 @@ bootstrap:
 	@scripts/bootstrap
 
 $(BUILD)/build.ninja: | bootstrap
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 
 build: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -58,3 +58,8 @@ soak-data: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Writes the reference screenshots anew after a deliberate change of the look.
+.PHONY: update-screenshots
+update-screenshots: build
+	cd $(BUILD) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy VELMORA_UPDATE_SCREENSHOTS=1 tests/test_game_screens_gl

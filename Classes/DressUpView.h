@@ -6,13 +6,14 @@
 //
 // Sources: DressUpView.cpp (layout, the bride), DressUpViewPanels.cpp (item
 // panels, category bar, slider, accessory panel, finished mode),
-// DressUpViewTouch.cpp (touches, back key, picks, review prompt),
+// DressUpViewTouch.cpp (touches, back key, picks),
 // DressUpViewPhoto.cpp (capture, popup, sharing, particle picker).
 #pragma once
 
-#include <ctime>
+#include <cstdint>
 
 #include "SpriteWithHue.h"
+#include "StudioView.h"
 #include "engine/input/Event.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
@@ -21,7 +22,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 
-class DressUpView : public engine::Layer {
+class DressUpView : public StudioView {
 public:
     static engine::Scene* createScene();
     static DressUpView* create();
@@ -41,8 +42,6 @@ public:
     void ShowPanel();
     void HidePanel();
     void DressPanelNextPrev();
-    void SideItemSelected_Effect(engine::Sprite* sprite);
-    void StopEffect_Side();
     void MainPanelHide();
     void MainPanelShow();
     void HideAllPanel();
@@ -50,15 +49,6 @@ public:
 
     // Picking thumbnail i of category c (1 dress .. 5 props): the pick table.
     void PickItem(int category, int i);
-
-    // Review prompt after done
-    void ShowRatepopup();
-
-    // Colour slider and accessory panel
-    void valueChangedCallback(engine::Ref* sender, engine::Slider::EventType type);
-    void ExtraPanelFunctionality(engine::Touch* touch);
-    void ExtraPanelShow();
-    void ExtraPanelHide();
 
     // Photo capture and sharing
     void capture_photo();
@@ -72,14 +62,34 @@ public:
     // Particle picker
     void Particle_Button_create();
 
+    // One row per category (1 dress, 2 bangles, 3 waist belt, 4 necklace set,
+    // 5 props): everything its pick, its panel and its slider use that is not
+    // the same for all.
+    struct Category {
+        engine::Sprite** thumbs = nullptr;
+        std::int32_t* number = nullptr;
+        float* colour = nullptr;
+        SpriteWithHue* sprite = nullptr;  // the worn picture, recoloured by the slider
+        const char* picture = nullptr;    // item i's picture
+        bool startsHidden = true;         // a pick shows the sprite and the slider (all but the dress)
+        engine::ParticleSystem* burst = nullptr;
+        bool burstAtSprite = false;
+        bool panel = false;               // a pick, or opening with one worn, opens the accessory panel
+        bool turns = true;
+        float innerWidth = 2572.8f;       // the scroll view's content width
+        int lastPage = 5;
+        int pageStep = 20;                // scroll percent a page
+        Accessory accessory = {};
+    };
+    Category categories[6] = {};
+    void Create_Categories();
+    StudioCategory CategoryView(int category) override;
+
     // The thumbnails of category c (1..5) and their count; null for others.
     engine::Sprite** ThumbsOf(int category);
     static int ThumbCountOf(int category);
 
-    engine::Vec2 touch_location;
-    engine::Sprite* bg_sprite = nullptr;
     engine::Sprite* capture_cover = nullptr;
-    engine::Sprite* menu_btn = nullptr;
     engine::Sprite* done_btn = nullptr;
     engine::Sprite* share_btn = nullptr;
     engine::Sprite* bgchange_btn = nullptr;
@@ -115,7 +125,6 @@ public:
     engine::Sprite* bottom_bar_bg = nullptr;
     engine::Sprite* bottom_item[10] = {};
     engine::Vec2 bottom_item_home[10] = {};
-    int selected_category = 0;
 
     engine::Layer* dress_panel = nullptr;
     engine::Sprite* dress_panel_bg = nullptr;
@@ -137,14 +146,6 @@ public:
     engine::Sprite* props_item[25] = {};
     engine::Sprite* waistbelt_item[25] = {};
 
-    engine::Slider* hue_slider = nullptr;
-    std::tm creation_time = {};
-
-    engine::Layer* extra_panel = nullptr;
-    engine::Sprite* extra_panel_bg = nullptr;
-    engine::Sprite* extra_control[10] = {};
-    bool extra_panel_open = false;
-    int extra_control_index = 0;
 
     engine::Layer* capture_popup = nullptr;
     engine::Sprite* popup_close_btn = nullptr;

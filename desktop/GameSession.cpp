@@ -35,6 +35,10 @@ std::vector<std::string> GameSession::defaultResourcePaths() {
     std::error_code ec;
     const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        // Installed (PREFIX/bin/velmora): the data is all in PREFIX/share/velmora,
+        // wherever the build tree went.
+        const fs::path installed = exe.parent_path().parent_path() / "share" / "velmora";
+        if (hasGameResources({installed.string()})) return {installed.string()};
         const fs::path beside = exe.parent_path() / "Resources";
         if (fs::is_directory(beside)) paths.push_back(beside.string());
     }

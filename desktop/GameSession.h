@@ -38,8 +38,9 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Searched when no resources are given: next to the binary, then the build
-    // tree, then the source tree's hand-authored data.
+    // Searched when no resources are given: an installed game's share/velmora
+    // alone; otherwise next to the binary, then the build tree, then the
+    // source tree's hand-authored data.
     static std::vector<std::string> defaultResourcePaths();
     static std::string defaultDataDir();
     // Whether the game's first picture is in one of the paths: without it the

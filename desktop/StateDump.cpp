@@ -205,7 +205,20 @@ static Json hostDump(engine::HostBridge& host) {
 }
 
 Json StateDump(GameSession& session) {
-    auto& platform = session.platform();
+    const auto& timing = session.timing();
+    std::vector<double> sorted = timing.samples;
+    std::sort(sorted.begin(), sorted.end());
+    const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    Json timingJson = {{"frames", timing.frames},
+                       {"mean_ms", timing.frames ? timing.totalMs / static_cast<double>(timing.frames) : 0},
+                       {"p99_ms", p99},
+                       {"max_ms", timing.maxMs},
+                       {"max_frame", timing.maxFrame},
+                       {"max_scene", timing.maxScene}};
+    return StateDump(session.platform(), session.logLines(), std::move(timingJson));
+}
+
+Json StateDump(engine::Platform& platform, const std::vector<std::string>& logLines, Json timing) {
     auto& director = platform.director();
     Json d;
     d["time"] = seconds(director.getTotalTime());
@@ -231,7 +244,7 @@ Json StateDump(GameSession& session) {
     d["files"] = filesDump(platform.files());
     d["audio"] = audioDump(platform.audio());
     d["host"] = hostDump(platform.host());
-    d["log"] = session.logLines();
+    d["log"] = logLines;
     if (auto* t = director.getTransition()) {
         Json tree = NodeDump(*t);
         if (t->getOutScene()) tree["children"].push_back(NodeDump(*t->getOutScene()));
@@ -244,16 +257,7 @@ Json StateDump(GameSession& session) {
     }
     const auto stats = director.getRenderer()->lastFrameStats();
     d["render"] = {{"draw_calls", stats.drawCalls}, {"quads", stats.quads}, {"texture_switches", stats.textureSwitches}};
-    const auto& timing = session.timing();
-    std::vector<double> sorted = timing.samples;
-    std::sort(sorted.begin(), sorted.end());
-    const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
-    d["timing"] = {{"frames", timing.frames},
-                   {"mean_ms", timing.frames ? timing.totalMs / static_cast<double>(timing.frames) : 0},
-                   {"p99_ms", p99},
-                   {"max_ms", timing.maxMs},
-                   {"max_frame", timing.maxFrame},
-                   {"max_scene", timing.maxScene}};
+    d["timing"] = std::move(timing);
     return d;
 }
 
