@@ -46,7 +46,7 @@ SOAK_BUILD ?= build-soak
 MONKEY_EVENTS ?= 1000000
 soak-monkey: bootstrap
 	cmake -S . -B $(SOAK_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=ON
-	cmake --build $(SOAK_BUILD) -j $(JOBS) --target monkey_soak
+	cmake --build $(SOAK_BUILD) -j $(JOBS) --target monkey_soak art
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 	  $(SOAK_BUILD)/tests/monkey/monkey_soak --events $(MONKEY_EVENTS) --runs 4 --seed $(SEED) \
 	  --work $(SOAK_BUILD)/monkey-soak

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "GameSession.h"
 #include "Monkey.h"
 #include "engine/base/Log.h"
 
@@ -43,6 +44,12 @@ int main(int argc, char** argv) {
         else return usage();
     }
     engine::setLogToStderr(false);
+    // Without the pictures every screen is empty and the monkey would only
+    // ever see the home screen.
+    if (!GameSession::hasGameResources(GameSession::defaultResourcePaths())) {
+        std::fprintf(stderr, "monkey_soak: no game resources found (build the art first)\n");
+        return 1;
+    }
     fs::remove_all(work);
     fs::create_directories(work);
     std::vector<pid_t> children;
