@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: all build test play art-sheet bench clean bootstrap soak soak-saves soak-monkey soak-data fuzz
+.PHONY: all build test play art-sheet bench clean bootstrap soak soak-saves soak-monkey soak-data fuzz web serve-web
 
 all: build
 
@@ -27,17 +27,25 @@ art-sheet: build
 bench: build
 	cmake --build $(BUILD) --target benchmarks && scripts/bench $(BUILD)
 
+# The browser build (needs the desktop build's generated pictures) and a
+# local server for it.
+web: build
+	@VELMORA_DESKTOP_BUILD=$(BUILD) JOBS=$(JOBS) scripts/web-build build-web
+
+serve-web: web
+	@scripts/web-serve build-web
+
 # The loaders under libFuzzer, FUZZ_SECONDS each, in a clang build of its own.
 FUZZ_SECONDS ?= 60
 fuzz:
 	@scripts/fuzz $(FUZZ_SECONDS)
 
-# 300 SIGKILLs during photo and settings saves, over four data folders.
+# 300 SIGKILLs during photo and settings saves, over eight data folders.
 SEED ?= 1
 soak: soak-saves soak-monkey soak-data
 soak-saves: build
 	$(BUILD)/tests/kill_during_save/kill_during_save --velmora $(BUILD)/desktop/velmora \
-	  --work $(BUILD)/soak-saves --kills 300 --chains 4 --seed $(SEED)
+	  --work $(BUILD)/soak-saves --kills 300 --chains 8 --seed $(SEED)
 
 # A million seeded monkey events over every screen, with AddressSanitizer and
 # UndefinedBehaviorSanitizer, in a build of its own; prints the events run,

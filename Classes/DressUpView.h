@@ -85,8 +85,7 @@ public:
     void Create_Categories();
     StudioCategory CategoryView(int category) override;
 
-    // The thumbnails of category c (1..5) and their count; null for others.
-    engine::Sprite** ThumbsOf(int category);
+    // Thumbnails in category c; 0 for no category.
     static int ThumbCountOf(int category);
 
     engine::Sprite* capture_cover = nullptr;
@@ -98,31 +97,14 @@ public:
     engine::Sprite* particles_btn = nullptr;
     engine::Sprite* hideall_btn = nullptr;
 
-    engine::Layer* character_layer = nullptr;
-    engine::Sprite* body_sprite = nullptr;
-    engine::Sprite* eye_white_sprite = nullptr;
     engine::Sprite* thumb_sprite = nullptr;
-    engine::Sprite* eyeball_sprite = nullptr;
-    engine::Sprite* lips_sprite = nullptr;
-    engine::Sprite* eyeshadow_sprite = nullptr;
-    engine::Sprite* eyelash_sprite = nullptr;
     engine::Sprite* eyeliner_sprite = nullptr;
-    SpriteWithHue* hair_sprite = nullptr;
-    SpriteWithHue* earring_sprite = nullptr;
-    engine::Sprite* blush_sprite = nullptr;
-    SpriteWithHue* nosering_sprite = nullptr;
-    SpriteWithHue* tikka_sprite = nullptr;
-    SpriteWithHue* tiara_sprite = nullptr;
-    SpriteWithHue* bindi_sprite = nullptr;
-    SpriteWithHue* necklace_sprite = nullptr;
     SpriteWithHue* dress_sprite = nullptr;
     SpriteWithHue* dress_necklace_sprite = nullptr;
     SpriteWithHue* bangles_sprite = nullptr;
     SpriteWithHue* waistbelt_sprite = nullptr;
     SpriteWithHue* props_sprite = nullptr;
 
-    engine::Layer* bottom_bar = nullptr;
-    engine::Sprite* bottom_bar_bg = nullptr;
     engine::Sprite* bottom_item[10] = {};
     engine::Vec2 bottom_item_home[10] = {};
 
@@ -145,7 +127,6 @@ public:
     engine::Sprite* necklace_item[25] = {};
     engine::Sprite* props_item[25] = {};
     engine::Sprite* waistbelt_item[25] = {};
-
 
     engine::Layer* capture_popup = nullptr;
     engine::Sprite* popup_close_btn = nullptr;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/SceneServices.h"
 
 namespace engine {
 
@@ -54,8 +54,8 @@ Sprite* make(Sprite* s, Init&& init) {
 }
 
 Texture2D* loadTexture(const std::string& fileName) {
-    auto* d = Director::getInstance();
-    return d ? d->getTextureCache()->addImage(fileName) : nullptr;
+    auto* s = SceneServices::current();
+    return s ? s->textures()->addImage(fileName) : nullptr;
 }
 }  // namespace
 
@@ -181,7 +181,7 @@ BlendFunc Sprite::effectiveBlend() const {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!_texture || _rect.isEmpty() || _displayedOpacity == 0) return;
-    if (renderer.drawsPixels() && !_texture->gpuHandle && !_texture->ensurePixels()) return;
+    if (renderer.drawsPixels() && !_texture->isUploaded() && !_texture->ensurePixels()) return;
     const float tw = static_cast<float>(_texture->getPixelsWide());
     const float th = static_cast<float>(_texture->getPixelsHigh());
     if (tw <= 0 || th <= 0) return;
@@ -191,7 +191,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     float u0 = _rect.origin.x, v0 = _rect.origin.y;                      // texture pixels, y down
     float u1 = u0 + _rect.size.width, v1 = v0 + _rect.size.height;
     const PixelRect& vis = _texture->getVisibleRect();
-    if (_texture->hasPixels() || _texture->gpuHandle) {
+    if (_texture->hasPixels() || _texture->isUploaded()) {
         if (vis.empty()) return;
         const float vu0 = std::max(u0, static_cast<float>(vis.x));
         const float vu1 = std::min(u1, static_cast<float>(vis.x + vis.width));

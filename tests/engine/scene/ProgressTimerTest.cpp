@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "UiFixture.h"
+#include "engine/ui/UiFixture.h"
 #include "engine/actions/ProgressActions.h"
 #include "engine/base/Log.h"
 #include "engine/scene/ProgressTimer.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/android/AndroidSession.h"
+#include "AndroidSession.h"
 
 #include <android/log.h>
 
@@ -7,17 +7,16 @@
 #include <memory>
 #include <mutex>
 
-#include "AppDelegate.h"
+#include "AndroidBackends.h"
 #include "GameState.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Platform.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/AudioEngine.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/Platform.h"
-#include "engine/platform/android/AndroidBackends.h"
 #include "engine/render/gl/GLContext.h"
 #include "engine/render/gl/GLRenderer.h"
+#include "hosts/GameHost.h"
 
 namespace engine::androidhost {
 
@@ -54,15 +53,11 @@ constexpr float kMaxFrameSeconds = 0.25f;
 
 struct Session {
     std::string writableDir, resourceDir;
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<GameHost> host;
     std::shared_ptr<SurfaceContext> context;
     bool haveRenderer = false;
-    bool launched = false;
-    bool background = false;
     std::chrono::steady_clock::time_point lastFrame;
     bool haveLastFrame = false;
-    float pendingWidth = 0, pendingHeight = 0;
 };
 
 // The UI thread (init) and the GL thread (the rest) both come here; an old
@@ -77,13 +72,17 @@ std::unique_ptr<Session>& session() {
     return s;
 }
 
-void toPlatformLog(const std::string& line) { __android_log_write(ANDROID_LOG_DEBUG, kLogTag, line.c_str()); }
+// The platform log has its own tag field: a line's own "main: " goes there.
+void toPlatformLog(const std::string& line) {
+    const std::string prefix = std::string(kLogTag) + ": ";
+    const bool tagged = line.compare(0, prefix.size(), prefix) == 0;
+    __android_log_write(ANDROID_LOG_DEBUG, kLogTag, tagged ? line.c_str() + prefix.size() : line.c_str());
+}
 
 void endSession() {
     auto& s = session();
     if (!s) return;
-    s->platform.reset();  // scenes go first; they may still reach the services
-    s->app.reset();
+    s->host.reset();
     s.reset();
     RestoreInitialState();
 }
@@ -106,11 +105,7 @@ void startSession(const std::string& writableDir, const std::string& resourceDir
         const Size size = raw->context->drawableSize();
         return AndroidGLView::create(name, size.width, size.height);
     };
-    s->platform = std::make_unique<Platform>(std::move(config));
-
-    __android_log_print(ANDROID_LOG_DEBUG, kLogTag, "native library initialised");
-    s->app = std::make_unique<AppDelegate>();
-    s->app->initGLContextAttrs();
+    s->host = std::make_unique<GameHost>(std::move(config));
     session() = std::move(s);
 }
 
@@ -118,7 +113,7 @@ void attachRenderer(Session& s) {
     std::string error;
     auto renderer = GLRenderer::create(s.context, &error);
     if (!renderer) log("no OpenGL ES renderer (%s); drawing nothing", error.c_str());
-    s.platform->director().setRenderer(std::move(renderer));
+    s.host->platform().director().setRenderer(std::move(renderer));
     s.haveRenderer = true;
 }
 
@@ -156,16 +151,15 @@ void surfaceChanged(int width, int height) {
     if (!s || width <= 0 || height <= 0) return;
     const float w = static_cast<float>(width), h = static_cast<float>(height);
     s->context->setSize(Size(w, h));
-    Director& director = s->platform->director();
+    Director& director = s->host->platform().director();
     if (GLView* view = director.getOpenGLView()) {
         view->setFrameSize(w, h);
     } else {
         director.setOpenGLView(AndroidGLView::create("Velmora", w, h));
     }
-    if (!s->launched) {
-        s->launched = true;
+    if (!s->host->launched()) {
         s->haveLastFrame = false;
-        s->app->applicationDidFinishLaunching();
+        s->host->launch();
     }
 }
 
@@ -173,51 +167,43 @@ bool drawFrame() {
     std::lock_guard<std::mutex> lock(sessionMutex());
     auto& s = session();
     if (!s) return true;
-    Director& director = s->platform->director();
-    if (!s->launched) return !director.isEnded();
+    if (!s->host->launched()) return !s->host->ended();
     const auto now = std::chrono::steady_clock::now();
-    float dt = director.getAnimationInterval();
+    float dt = s->host->platform().director().getAnimationInterval();
     if (s->haveLastFrame)
         dt = std::clamp(std::chrono::duration<float>(now - s->lastFrame).count(), 0.0f, kMaxFrameSeconds);
     s->lastFrame = now;
     s->haveLastFrame = true;
-    director.mainLoop(dt);
-    return !director.isEnded();
+    return s->host->frame(dt);
 }
 
 void touch(int phase, int pointerId, float x, float y) {
     std::lock_guard<std::mutex> lock(sessionMutex());
     auto& s = session();
-    if (!s || !s->launched || phase < 0 || phase > 3) return;
+    if (!s || !s->host->launched() || phase < 0 || phase > 3) return;
     static constexpr EventTouch::Phase phases[] = {EventTouch::Phase::BEGAN, EventTouch::Phase::MOVED,
                                                    EventTouch::Phase::ENDED, EventTouch::Phase::CANCELLED};
-    s->platform->director().getEventDispatcher()->queueTouch(phases[phase], pointerId, Vec2(x, y));
+    s->host->platform().director().getEventDispatcher()->queueTouch(phases[phase], pointerId, Vec2(x, y));
 }
 
 void backKey() {
     std::lock_guard<std::mutex> lock(sessionMutex());
     auto& s = session();
-    if (!s || !s->launched) return;
-    s->platform->director().getEventDispatcher()->queueKey(KeyCode::BACK, false);
+    if (!s || !s->host->launched()) return;
+    s->host->platform().director().getEventDispatcher()->queueKey(KeyCode::BACK, false);
 }
 
 void pause() {
     std::lock_guard<std::mutex> lock(sessionMutex());
-    auto& s = session();
-    if (!s || !s->launched || s->background) return;
-    s->background = true;
-    s->app->applicationDidEnterBackground();
-    s->platform->audio().pauseAll();  // the players stop while nobody hears them
+    if (auto& s = session()) s->host->background();
 }
 
 void resume() {
     std::lock_guard<std::mutex> lock(sessionMutex());
     auto& s = session();
-    if (!s || !s->background) return;
-    s->background = false;
+    if (!s || !s->host->inBackground()) return;
     s->haveLastFrame = false;  // the time away is no game time
-    s->platform->audio().resumeAll();
-    s->app->applicationWillEnterForeground();
+    s->host->foreground();
 }
 
 }  // namespace engine::androidhost

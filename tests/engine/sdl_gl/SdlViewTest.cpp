@@ -2,7 +2,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "GLFixture.h"
+#include "engine/render_gl/GLFixture.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
@@ -102,6 +102,8 @@ TEST_F(SdlView, EscapeAndTheBackKeyAreKeyCodeSixOnRelease) {
 
 TEST_F(SdlView, MinimiseRestoreAndCloseReachTheApplicationAndDirector) {
     CountingApp app;
+    view->setLifecycleHandler([&](bool background) { background ? app.applicationDidEnterBackground()
+                                                                 : app.applicationWillEnterForeground(); });
     view->handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
     view->handleEvent(windowEvent(SDL_WINDOWEVENT_HIDDEN));  // already in the background
     EXPECT_EQ(app.background, 1);

@@ -1,8 +1,8 @@
-#include "engine/platform/android/AndroidBackends.h"
+#include "AndroidBackends.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/android/JavaMethods.h"
-#include "engine/platform/android/JniSupport.h"
+#include "JavaMethods.h"
+#include "JniSupport.h"
 
 namespace engine::androidhost {
 

@@ -1,7 +1,7 @@
-// AndroidSession: one run of the game inside the Android activity — the
-// engine's services (files from the installed data folder, settings and
-// pictures in the app's files folder, JNI back-ends), the one application
-// object, the view over the host's GL surface and the frame clock. The JNI
+// AndroidSession: one run of the game inside the Android activity — a
+// GameHost with the engine's services as the phone has them (files from the
+// installed data folder, settings and pictures in the app's files folder, JNI
+// back-ends), the view over the host's GL surface and the frame clock. The JNI
 // entry points (NativeBridge.cpp) call these on the GL thread, except init
 // and contextAttributes, which the activity calls before the GL thread runs.
 #pragma once

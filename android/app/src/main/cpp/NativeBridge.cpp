@@ -3,8 +3,8 @@
 // it) and the library's load hook.
 #include <jni.h>
 
-#include "engine/platform/android/AndroidSession.h"
-#include "engine/platform/android/JniSupport.h"
+#include "AndroidSession.h"
+#include "JniSupport.h"
 
 using namespace engine;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Platform.h"
 #include "engine/platform/UserDefault.h"
 
 namespace fs = std::filesystem;

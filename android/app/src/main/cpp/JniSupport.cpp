@@ -1,4 +1,4 @@
-#include "engine/platform/android/JniSupport.h"
+#include "JniSupport.h"
 
 #include <pthread.h>
 

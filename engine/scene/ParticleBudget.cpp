@@ -1,4 +1,4 @@
-#include "engine/core/ParticleBudget.h"
+#include "engine/scene/ParticleBudget.h"
 
 #include "engine/base/Log.h"
 
