@@ -58,6 +58,9 @@ public:
     // visible rectangle is the whole picture.
     bool isOpaque() const { return _opaque; }
     const PixelRect& getVisibleRect() const { return _visible; }
+    // Bands of rows to draw instead of the visible rectangle (Image::visibleBands);
+    // empty when the rectangle itself is drawn.
+    const std::vector<PixelRect>& getVisibleBands() const { return _bands; }
 
     // GPU side, owned by the renderer that uploaded it.
     std::uint32_t gpuHandle = 0;
@@ -77,6 +80,7 @@ private:
     bool _opaque = false;
     bool _broken = false;
     PixelRect _visible;
+    std::vector<PixelRect> _bands;
 };
 
 }  // namespace engine
