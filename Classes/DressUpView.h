@@ -12,7 +12,11 @@
 
 #include <ctime>
 
+#include <memory>
+
 #include "SpriteWithHue.h"
+#include "engine/render/ImageSave.h"
+#include "engine/render/Texture2D.h"
 #include "engine/input/Event.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
@@ -174,4 +178,7 @@ public:
     // the popup and the share calls need the file to be there.
     bool photo_saved = false;
     bool framed_photo_saved = false;
+    // The capture's PNG being written off the frame, and its pixels for the popup.
+    std::shared_ptr<engine::ImageSave> photo_save, framed_photo_save;
+    engine::RefPtr<engine::Texture2D> photo_texture;
 };
