@@ -4,49 +4,15 @@
 #include "SplashScreen.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Platform.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/Platform.h"
 
 // --- the shared state, with its initial values ---------------------------------
 
-float Win_SizeX = 0, Win_SizeY = 0;
-bool QVX_isIphone5 = false;
-std::int32_t QVX_I5_Height = 0;
-float Btn_Scale_X = 1.0f;
-bool isBG_Sound = true;
-bool isLevelScreen = false;
-bool isLoading = false;
-const char* RATE_POPUP_SHOW = "display_rate_popup";
-std::int32_t display_rate_popup = 0;
-
-std::int32_t WhichHairSelect = 1;
-std::int32_t WhichEyeballSelect = 0;
-std::int32_t WhichEyelashSelect = 0;
-std::int32_t WhichEyeshadowSelect = 0;
-std::int32_t WhichBlushSelect = 0;
-std::int32_t WhichLipSelect = 0;
-std::int32_t WhichNecklaceSelect = 0;
-std::int32_t WhichNecklace_1 = 0;
-std::int32_t WhichEaringSelect = 0;
-std::int32_t WhichTattoSelect = 0;
-std::int32_t WhichTiaraSelect = 0;
-std::int32_t WhichBindi = 0;
-
-std::int32_t WhichDressSelect = 1;
-std::int32_t WhichNecklaceDressSelect = 0;
-std::int32_t WhichPropsSelect = 0;
-std::int32_t WhichBangalsSelect = 0;
-std::int32_t WhichWaistBeltSelect = 0;
-
-float HairColor = 0, NecklaceColor = 0, Necklacecolor_1 = 0, EaringColor = 0, TattoColor = 0, TiaraColor = 0,
-      BindiColor = 0;
-float DressColor = 0, NecklaceDressColor = 0, PropsColor = 0, BangalsColor = 0, WaistBeltColor = 0;
-
-engine::Vec2 EaringPos, TikoPos, TiaraPos, BindiPos, BracelatePos, WaistBeltPos;
-float EaringScale = 1.0f, TikoScale = 1.0f, TiaraScale = 1.0f, BindiScale = 1.0f, BracelateScale = 1.0f,
-      WaistBeltScale = 1.0f;
-float TikoRotation = 0, TiaraRotation = 0, BindiRotation = 0, WaistBeltRotation = 0;
+#define VELMORA_DEFINE_SHARED(type, name, initial, reset) type name = initial;
+VELMORA_SHARED_STATE(VELMORA_DEFINE_SHARED)
+#undef VELMORA_DEFINE_SHARED
 
 // --- the application ---------------------------------------------------------
 

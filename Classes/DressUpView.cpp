@@ -15,36 +15,39 @@ using namespace engine;
 Scene* DressUpView::createScene() { return CreateScreenScene<DressUpView>(); }
 DressUpView* DressUpView::create() { return CreateScreen<DressUpView>(); }
 
-Sprite** DressUpView::ThumbsOf(int category) {
-    switch (category) {
-        case 1:
-            return dress_item;
-        case 2:
-            return bangle_item;
-        case 3:
-            return waistbelt_item;
-        case 4:
-            return necklace_item;
-        case 5:
-            return props_item;
-        default:
-            return nullptr;
-    }
+int DressUpView::ThumbCountOf(int category) {
+    static constexpr int counts[6] = {0, 25, 10, 20, 20, 20};
+    return category >= 1 && category <= 5 ? counts[category] : 0;
 }
 
-int DressUpView::ThumbCountOf(int category) {
-    switch (category) {
-        case 1:
-            return 25;
-        case 2:
-            return 10;
-        case 3:
-        case 4:
-        case 5:
-            return 20;
-        default:
-            return 0;
-    }
+StudioCategory DressUpView::CategoryView(int category) {
+    if (category < 1 || category > 5) return {};
+    const Category& c = categories[category];
+    return {c.thumbs, ThumbCountOf(category), c.number, c.colour, c.sprite, c.accessory};
+}
+
+void DressUpView::Create_Categories() {
+    categories[1] = {.thumbs = dress_item, .number = &WhichDressSelect, .colour = &DressColor,
+                     .sprite = dress_sprite, .picture = "dressup_dressuse_%d.png", .startsHidden = false,
+                     .burst = dress_particles, .innerWidth = 4235, .lastPage = 8, .pageStep = 14};
+    categories[2] = {.thumbs = bangle_item, .number = &WhichBangalsSelect, .colour = &BangalsColor,
+                     .sprite = bangles_sprite, .picture = "dressup_bracelate_use%d.png",
+                     .burst = magic_particles, .burstAtSprite = true, .panel = true, .turns = false,
+                     .innerWidth = 1280, .lastPage = 3, .pageStep = 40,
+                     .accessory = {bangles_sprite, &BracelateScale, nullptr, &BracelatePos, {177, 530}, false, 0, 0}};
+    categories[3] = {.thumbs = waistbelt_item, .number = &WhichWaistBeltSelect, .colour = &WaistBeltColor,
+                     .sprite = waistbelt_sprite, .picture = "dressup_waistbeltuse_%d.png",
+                     .burst = complete_particles, .panel = true,
+                     .accessory = {waistbelt_sprite, &WaistBeltScale, &WaistBeltRotation, &WaistBeltPos, {377, 457},
+                                   true, 1, -1}};
+    categories[4] = {.thumbs = necklace_item, .number = &WhichNecklaceDressSelect, .colour = &NecklaceDressColor,
+                     .sprite = dress_necklace_sprite, .picture = "dressup_necklacedress_use%d.png",
+                     .burst = change_particles, .burstAtSprite = true};
+    // The props store nothing of their placement.
+    categories[5] = {.thumbs = props_item, .number = &WhichPropsSelect, .colour = &PropsColor,
+                     .sprite = props_sprite, .picture = "dressup_propsuse_%d.png", .burst = change_particles,
+                     .burstAtSprite = true, .panel = true, .turns = false,
+                     .accessory = {props_sprite, nullptr, nullptr, nullptr, {113, 485}, true, 0, 0}};
 }
 
 bool DressUpView::init() {
@@ -58,12 +61,8 @@ bool DressUpView::init() {
     const float sx = LayoutSX(), sy = LayoutSY(), u = LayoutU();
     const double inset = 2.6 * QVX_I5_Height;
     const Vec2 centre(sx * 384, sy * 512);
-    auto sprite = [&](Sprite*& member, const std::string& name, const char* file, Vec2 at, Node* parent, int z) {
-        member = Sprite::create(file);
-        member->setName(name);
-        member->setPosition(at);
-        member->setScale(u);
-        parent->addChild(member, z);
+    auto sprite = [](Sprite*& member, const std::string& name, const char* file, Vec2 at, Node* parent, int z) {
+        PlaceSprite(member, name, file, at, parent, z);
     };
 
     sprite(bg_sprite, "bg_sprite", "dressup_Bg2.png", centre, this, 0);
@@ -111,6 +110,7 @@ bool DressUpView::init() {
     hideall_btn->setScale(sx * Btn_Scale_X, sy);
 
     Create_Character();
+    Create_Categories();
 
     // Category bar: the five buttons slide in from the left one after another.
     bottom_bar = Layer::create();
@@ -133,77 +133,35 @@ bool DressUpView::init() {
                                        1.0f));
     }
 
-    // Colour slider: value set before the listener, so creation raises no event.
-    hue_slider = Slider::create("hue_slider[1].png", "slider_btnlight.png", "hue_slider[1].png");
-    hue_slider->setName("hue_slider");
-    hue_slider->setMinimumValue(0);
-    hue_slider->setMaximumValue(10);
-    hue_slider->setValue(DressColor);
-    hue_slider->setPosition(sx * 65, static_cast<float>(sy * 630 - inset));
-    hue_slider->setScale(u);
-    hue_slider->addEventListener([this](Ref* sender, Slider::EventType type) { valueChangedCallback(sender, type); });
-    addChild(hue_slider, 4);
-    hue_slider->setRotation(90);
-
-    creation_time = Device::getInstance()->localTime();
-    display_rate_popup = UserDefault::getInstance()->getIntegerForKey(RATE_POPUP_SHOW, 0);
+    CreateHueSlider(DressColor, Vec2(sx * 65, static_cast<float>(sy * 630 - inset)), 4);
+    StartReviewDay();
 
     Create_DressPanel();
     Create_CommonPanel();
     Particle_Button_create();
 
-    // Accessory panel: closed (horizontal scale 0) about the window's middle.
-    extra_panel = Layer::create();
-    extra_panel->setName("extra_panel");
-    addChild(extra_panel, 50);
-    extra_panel->setScaleX(0);
-    extra_panel->setAnchorPoint(Vec2(0.5f, 0.5f));
-    extra_panel->setPositionY(static_cast<float>(extra_panel->getPositionY() + 30 - 2 * QVX_I5_Height));
-    sprite(extra_panel_bg, "extra_panel_bg", "img_extraPanel.png", Vec2(sx * 331 + 25 + 28, sy * 134 + 165),
-           extra_panel, 0);
-    for (int i = 1; i <= 5; ++i) {
-        const std::string file = Numbered("img_extrapanelitem%d.png", i);
-        sprite(extra_control[i], Indexed("extra_control", i), file.c_str(),
-               Vec2(sx * static_cast<float>(283 + 86 * (i - 1)), sy * 130 + 165 + 6), extra_panel, 0);
-    }
-    const Vec2 arrowAt[4] = {{sx * 172 + 28 + 10, sy * 292 + 10},
-                             {sx * 135 + 28 - 3, sy * 255 + 10 - 14},
-                             {sx * 97 + 28 - 18, sy * 292 + 10},
-                             {sx * 135 + 28 - 3, sy * 330 + 10 + 14}};
-    for (int i = 6; i <= 9; ++i)
-        sprite(extra_control[i], Indexed("extra_control", i), "img_extracontrol_Btn.png", arrowAt[i - 6],
-               extra_panel, 0);
-    extra_control[7]->setRotation(90);
-    extra_control[8]->setFlippedX(true);
-    extra_control[9]->setFlippedX(true);
-    extra_control[9]->setRotation(90);
+    CreateAccessoryPanel({.layer = Vec2(0, static_cast<float>(0.0f + 30 - 2 * QVX_I5_Height)),
+                          .background = Vec2(sx * 331 + 25 + 28, sy * 134 + 165),
+                          .controlsX = 283,
+                          .controlsY = sy * 130 + 165 + 6,
+                          .arrows = {{sx * 172 + 28 + 10, sy * 292 + 10},
+                                     {sx * 135 + 28 - 3, sy * 255 + 10 - 14},
+                                     {sx * 97 + 28 - 18, sy * 292 + 10},
+                                     {sx * 135 + 28 - 3, sy * 330 + 10 + 14}}});
 
-    if (QVX_isIphone5) {
-        setScaleY(0.8f);
-        bg_sprite->setScaleY(1.3f);
-    }
-
-    RegisterTouchListener(this);
-    SetInputEnabled(true);
-    RegisterKeyListener(this);
+    FinishScreenInit(this, bg_sprite);
     return true;
 }
 
 void DressUpView::Create_Character() {
     const float sx = LayoutSX(), sy = LayoutSY(), u = LayoutU();
-    character_layer = Layer::create();
-    character_layer->setName("character_layer");
-    addChild(character_layer, 0);
+    CreateCharacterLayer();
     character_layer->setPosition(character_layer->getPositionX() + 70, character_layer->getPositionY());
 
     // Created from the default picture, positioned, scaled, added; a worn
     // number (> 0) swaps the picture and shows parts that start hidden.
     auto part = [&](auto*& member, auto* node, const char* name, float x, float y, int z) {
-        member = node;
-        member->setName(name);
-        member->setPosition(sx * x, sy * y);
-        member->setScale(u);
-        character_layer->addChild(member, z);
+        Place(member, node, name, Vec2(sx * x, sy * y), u, character_layer, z);
     };
     auto wear = [](Sprite* s, const char* pattern, int n) {
         if (n <= 0) return;
@@ -224,11 +182,7 @@ void DressUpView::Create_Character() {
         if (pattern) wear(member, pattern, n);
     };
     auto particles = [&](ParticleSystem*& member, const char* name, const char* file, Vec2 at, float scale, int z) {
-        member = ParticleSystem::create(file);
-        member->setName(name);
-        member->setPosition(at);
-        member->setScale(scale);
-        character_layer->addChild(member, z);
+        Place(member, ParticleSystem::create(file), name, at, scale, character_layer, z);
         member->stopSystem();
     };
 

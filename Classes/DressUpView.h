@@ -6,15 +6,15 @@
 //
 // Sources: DressUpView.cpp (layout, the bride), DressUpViewPanels.cpp (item
 // panels, category bar, slider, accessory panel, finished mode),
-// DressUpViewTouch.cpp (touches, back key, picks, review prompt),
+// DressUpViewTouch.cpp (touches, back key, picks),
 // DressUpViewPhoto.cpp (capture, popup, sharing, particle picker).
 #pragma once
 
-#include <ctime>
-
+#include <cstdint>
 #include <memory>
 
 #include "SpriteWithHue.h"
+#include "StudioView.h"
 #include "engine/render/ImageSave.h"
 #include "engine/render/Texture2D.h"
 #include "engine/input/Event.h"
@@ -25,7 +25,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 
-class DressUpView : public engine::Layer {
+class DressUpView : public StudioView {
 public:
     static engine::Scene* createScene();
     static DressUpView* create();
@@ -45,8 +45,6 @@ public:
     void ShowPanel();
     void HidePanel();
     void DressPanelNextPrev();
-    void SideItemSelected_Effect(engine::Sprite* sprite);
-    void StopEffect_Side();
     void MainPanelHide();
     void MainPanelShow();
     void HideAllPanel();
@@ -54,15 +52,6 @@ public:
 
     // Picking thumbnail i of category c (1 dress .. 5 props): the pick table.
     void PickItem(int category, int i);
-
-    // Review prompt after done
-    void ShowRatepopup();
-
-    // Colour slider and accessory panel
-    void valueChangedCallback(engine::Ref* sender, engine::Slider::EventType type);
-    void ExtraPanelFunctionality(engine::Touch* touch);
-    void ExtraPanelShow();
-    void ExtraPanelHide();
 
     // Photo capture and sharing
     void capture_photo();
@@ -76,14 +65,33 @@ public:
     // Particle picker
     void Particle_Button_create();
 
-    // The thumbnails of category c (1..5) and their count; null for others.
-    engine::Sprite** ThumbsOf(int category);
+    // One row per category (1 dress, 2 bangles, 3 waist belt, 4 necklace set,
+    // 5 props): everything its pick, its panel and its slider use that is not
+    // the same for all.
+    struct Category {
+        engine::Sprite** thumbs = nullptr;
+        std::int32_t* number = nullptr;
+        float* colour = nullptr;
+        SpriteWithHue* sprite = nullptr;  // the worn picture, recoloured by the slider
+        const char* picture = nullptr;    // item i's picture
+        bool startsHidden = true;         // a pick shows the sprite and the slider (all but the dress)
+        engine::ParticleSystem* burst = nullptr;
+        bool burstAtSprite = false;
+        bool panel = false;               // a pick, or opening with one worn, opens the accessory panel
+        bool turns = true;
+        float innerWidth = 2572.8f;       // the scroll view's content width
+        int lastPage = 5;
+        int pageStep = 20;                // scroll percent a page
+        Accessory accessory = {};
+    };
+    Category categories[6] = {};
+    void Create_Categories();
+    StudioCategory CategoryView(int category) override;
+
+    // Thumbnails in category c; 0 for no category.
     static int ThumbCountOf(int category);
 
-    engine::Vec2 touch_location;
-    engine::Sprite* bg_sprite = nullptr;
     engine::Sprite* capture_cover = nullptr;
-    engine::Sprite* menu_btn = nullptr;
     engine::Sprite* done_btn = nullptr;
     engine::Sprite* share_btn = nullptr;
     engine::Sprite* bgchange_btn = nullptr;
@@ -92,34 +100,16 @@ public:
     engine::Sprite* particles_btn = nullptr;
     engine::Sprite* hideall_btn = nullptr;
 
-    engine::Layer* character_layer = nullptr;
-    engine::Sprite* body_sprite = nullptr;
-    engine::Sprite* eye_white_sprite = nullptr;
     engine::Sprite* thumb_sprite = nullptr;
-    engine::Sprite* eyeball_sprite = nullptr;
-    engine::Sprite* lips_sprite = nullptr;
-    engine::Sprite* eyeshadow_sprite = nullptr;
-    engine::Sprite* eyelash_sprite = nullptr;
     engine::Sprite* eyeliner_sprite = nullptr;
-    SpriteWithHue* hair_sprite = nullptr;
-    SpriteWithHue* earring_sprite = nullptr;
-    engine::Sprite* blush_sprite = nullptr;
-    SpriteWithHue* nosering_sprite = nullptr;
-    SpriteWithHue* tikka_sprite = nullptr;
-    SpriteWithHue* tiara_sprite = nullptr;
-    SpriteWithHue* bindi_sprite = nullptr;
-    SpriteWithHue* necklace_sprite = nullptr;
     SpriteWithHue* dress_sprite = nullptr;
     SpriteWithHue* dress_necklace_sprite = nullptr;
     SpriteWithHue* bangles_sprite = nullptr;
     SpriteWithHue* waistbelt_sprite = nullptr;
     SpriteWithHue* props_sprite = nullptr;
 
-    engine::Layer* bottom_bar = nullptr;
-    engine::Sprite* bottom_bar_bg = nullptr;
     engine::Sprite* bottom_item[10] = {};
     engine::Vec2 bottom_item_home[10] = {};
-    int selected_category = 0;
 
     engine::Layer* dress_panel = nullptr;
     engine::Sprite* dress_panel_bg = nullptr;
@@ -140,15 +130,6 @@ public:
     engine::Sprite* necklace_item[25] = {};
     engine::Sprite* props_item[25] = {};
     engine::Sprite* waistbelt_item[25] = {};
-
-    engine::Slider* hue_slider = nullptr;
-    std::tm creation_time = {};
-
-    engine::Layer* extra_panel = nullptr;
-    engine::Sprite* extra_panel_bg = nullptr;
-    engine::Sprite* extra_control[10] = {};
-    bool extra_panel_open = false;
-    int extra_control_index = 0;
 
     engine::Layer* capture_popup = nullptr;
     engine::Sprite* popup_close_btn = nullptr;

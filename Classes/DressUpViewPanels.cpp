@@ -1,11 +1,9 @@
 // The dress-up studio's panels: the dress panel and the shared panel with
-// their pages, arrows and scroll events, the category bar's slides, the
-// thumbnail wobble, the switch to finished mode, the colour slider's handler
-// and the accessory panel's nine controls.
+// their pages, arrows and scroll events, the category bar's slides and the
+// switch to finished mode.
 #include <cstdio>
 #include <string>
 
-#include "AccessoryPanel.h"
 #include "DressUpView.h"
 #include "GameState.h"
 #include "ScreenCommon.h"
@@ -32,18 +30,14 @@ struct PanelParts {
 
 void BuildPanel(DressUpView& v, PanelParts p, const char* prefix, const char* bgFile, float centreY, float arrowY,
                 float closeY, float w, float h, float innerW) {
-    const float sx = LayoutSX(), sy = LayoutSY(), u = LayoutU();
+    const float sx = LayoutSX(), sy = LayoutSY();
     const std::string name(prefix);
     p.panel = Layer::create();
     p.panel->setName(name + "_panel");
     v.addChild(p.panel, 5);
     p.panel->setPosition(0, -2024);
     auto sprite = [&](Sprite*& member, const std::string& n, const char* file, float x, float y) {
-        member = Sprite::create(file);
-        member->setName(n);
-        member->setPosition(sx * x, sy * y);
-        member->setScale(u);
-        p.panel->addChild(member, 0);
+        PlaceSprite(member, n, file, Vec2(sx * x, sy * y), p.panel, 0);
     };
     sprite(p.bg, name + "_panel_bg", bgFile, 384, centreY);
     sprite(p.next, name + "_next_btn", "imgpanel_prevNext.png", 693, arrowY);
@@ -67,43 +61,19 @@ void BuildPanel(DressUpView& v, PanelParts p, const char* prefix, const char* bg
     p.scroll->addEventListener([&v](Ref* sender, ScrollView::EventType type) { v.scrollEvent(sender, type); });
 }
 
-// Colour variable and item sprite of a category.
-struct Colour {
-    float* variable;
-    SpriteWithHue* sprite;
-};
-Colour ColourOf(DressUpView& v, int category) {
-    switch (category) {
-        case 1:
-            return {&DressColor, v.dress_sprite};
-        case 2:
-            return {&BangalsColor, v.bangles_sprite};
-        case 3:
-            return {&WaistBeltColor, v.waistbelt_sprite};
-        case 4:
-            return {&NecklaceDressColor, v.dress_necklace_sprite};
-        case 5:
-            return {&PropsColor, v.props_sprite};
-        default:
-            return {nullptr, nullptr};
-    }
-}
 }  // namespace
 
 // --- building ----------------------------------------------------------------
 
 void DressUpView::Create_DressPanel() {
     BuildPanel(*this, {dress_panel, dress_panel_bg, dress_next_btn, dress_prev_btn, dress_close_btn, dress_scroll},
-               "dress", "img_dress_panel.png", 295, 276, 437, 554, 261, 4235);
+               "dress", "img_dress_panel.png", 295, 276, 437, 554, 261, categories[1].innerWidth);
     const float sx = LayoutSX(), u = LayoutU();
     const float y = dress_scroll->getContentSize().height / 2;
     for (int i = 1; i <= 25; ++i) {
         const std::string file = Numbered("dressup_paneldress%d.png", i);
-        dress_item[i] = Sprite::create(file);
-        dress_item[i]->setName(Indexed("dress_item", i));
-        dress_item[i]->setPosition(sx * static_cast<float>(80 + 170 * (i - 1)), y);
-        dress_item[i]->setScale(u);
-        dress_scroll->addChild(dress_item[i], 0);
+        Place(dress_item[i], Sprite::create(file), Indexed("dress_item", i),
+              Vec2(sx * static_cast<float>(80 + 170 * (i - 1)), y), u, dress_scroll, 0);
     }
 }
 
@@ -116,11 +86,8 @@ void DressUpView::Create_CommonPanel() {
     // All four families lie on top of each other, hidden at scale 0.
     auto thumb = [&](Sprite** family, const char* name, const char* pattern, int i) {
         const std::string file = Numbered(pattern, i);
-        family[i] = Sprite::create(file);
-        family[i]->setName(Indexed(name, i));
-        family[i]->setPosition(sx * static_cast<float>(55 + 130 * (i - 1)), y);
-        family[i]->setScale(0);
-        common_scroll->addChild(family[i], 0);
+        Place(family[i], Sprite::create(file), Indexed(name, i), Vec2(sx * static_cast<float>(55 + 130 * (i - 1)), y),
+              0.0f, common_scroll, 0);
     };
     for (int i = 1; i <= 20; ++i) {
         thumb(props_item, "props_item", "dressup_panelbukay%d.png", i);
@@ -145,19 +112,15 @@ void DressUpView::ShowPanel() {
         return;
     }
     if (selected_category < 2 || selected_category > 5) return;
+    const Category& c = categories[selected_category];
     common_panel_open = true;
     HidePanel();
-    const float width = selected_category == 2 ? 1280.0f : 2572.8f;
-    common_scroll->setInnerContainerSize(Size(width, 180));
+    common_scroll->setInnerContainerSize(Size(c.innerWidth, 180));
     common_panel->runAction(EaseIn::create(
         MoveTo::create(0.7f, Vec2(common_panel->getPositionX(), static_cast<float>(-60 - 2 * QVX_I5_Height))), 1.0f));
     const float u = LayoutU();
-    Sprite** thumbs = ThumbsOf(selected_category);
-    for (int i = 1; i <= ThumbCountOf(selected_category); ++i) thumbs[i]->setScale(u);
-    const bool accessory = (selected_category == 2 && WhichBangalsSelect > 0) ||
-                           (selected_category == 3 && WhichWaistBeltSelect > 0) ||
-                           (selected_category == 5 && WhichPropsSelect > 0);
-    if (accessory) ExtraPanelShow();
+    for (int i = 1; i <= ThumbCountOf(selected_category); ++i) c.thumbs[i]->setScale(u);
+    if (c.panel && *c.number > 0) ExtraPanelShow();
 }
 
 void DressUpView::HidePanel() {
@@ -169,9 +132,11 @@ void DressUpView::HidePanel() {
 }
 
 void DressUpView::DressPanelNextPrev() {
+    if (selected_category < 1 || selected_category > 5) return;
+    const Category& c = categories[selected_category];
     const bool dress = selected_category == 1;
-    const int last = dress ? 8 : selected_category == 2 ? 3 : 5;
-    const int step = dress ? 14 : selected_category == 2 ? 40 : 20;
+    const int last = c.lastPage;
+    const int step = c.pageStep;
     Sprite* prev = dress ? dress_prev_btn : common_prev_btn;
     Sprite* next = dress ? dress_next_btn : common_next_btn;
     ScrollView* scroll = dress ? dress_scroll : common_scroll;
@@ -185,24 +150,6 @@ void DressUpView::DressPanelNextPrev() {
         next->setOpacity(255);
     }
     scroll->scrollToPercentHorizontal(static_cast<float>(step * panel_page), 1.0f, false);
-}
-
-// --- highlights ------------------------------------------------------------------
-
-void DressUpView::SideItemSelected_Effect(Sprite* sprite) {
-    StopEffect_Side();
-    if (!sprite) return;
-    sprite->runAction(RepeatForever::create(
-        EaseIn::create(Sequence::create(RotateTo::create(1.0f, -3), RotateTo::create(1.0f, 3)), 1.0f)));
-}
-
-void DressUpView::StopEffect_Side() {
-    Sprite** thumbs = ThumbsOf(selected_category);
-    if (!thumbs) return;
-    for (int i = 1; i <= ThumbCountOf(selected_category); ++i) {
-        thumbs[i]->stopAllActions();
-        thumbs[i]->setRotation(0);
-    }
 }
 
 // --- category bar and slider slides ------------------------------------------------
@@ -248,52 +195,8 @@ void DressUpView::scrollEvent(Ref*, ScrollView::EventType type) {
     const bool inStrip = touch_location.x > sx * 126 && touch_location.x < sx * 650 &&
                          touch_location.y > sy * 119 - 3 * QVX_I5_Height;
     if (!inStrip) return;
-    if (type == ScrollView::EventType::SCROLLING) {
-        bg_sprite->runAction(DelayTime::create(0.5f));
-    } else {
-        bg_sprite->stopAllActions();
+    if (HoldWhileScrolling(type)) {
         dress_scroll->jumpToBottom();
         common_scroll->jumpToBottom();
     }
-}
-
-// --- colour slider -------------------------------------------------------------------
-
-void DressUpView::valueChangedCallback(Ref*, Slider::EventType) {
-    const Colour colour = ColourOf(*this, selected_category);
-    if (!colour.variable) return;
-    *colour.variable = hue_slider->getValue();
-    if (colour.sprite) colour.sprite->setHue(*colour.variable);
-}
-
-// --- accessory panel -------------------------------------------------------------------
-
-void DressUpView::ExtraPanelShow() {
-    extra_panel_open = true;
-    extra_panel->runAction(EaseIn::create(ScaleTo::create(0.7f, 1, 1), 1));
-}
-
-void DressUpView::ExtraPanelHide() {
-    extra_panel_open = false;
-    extra_panel->runAction(EaseIn::create(ScaleTo::create(0.7f, 0, 1), 1));
-    extra_control[3]->setOpacity(255);
-    extra_control[4]->setOpacity(255);
-}
-
-void DressUpView::ExtraPanelFunctionality(Touch*) {
-    Accessory a;
-    switch (selected_category) {
-        case 2:
-            a = {bangles_sprite, &BracelateScale, nullptr, &BracelatePos, {177, 530}, false, 0, 0};
-            break;
-        case 3:
-            a = {waistbelt_sprite, &WaistBeltScale, &WaistBeltRotation, &WaistBeltPos, {377, 457}, true, 1, -1};
-            break;
-        case 5:
-            a = {props_sprite, nullptr, nullptr, nullptr, {113, 485}, true, 0, 0};  // the props store nothing
-            break;
-        default:
-            return;
-    }
-    ApplyAccessoryControl(extra_control_index, a);
 }

@@ -1,7 +1,7 @@
 // The dress-up studio's input: touch began (panel arrows and close icons, the
 // accessory panel, the photo popup, the side buttons, the category bar, the
-// particle picker, hide/show-all), ended (item picks), the back key and the
-// review prompt after done.
+// particle picker, hide/show-all), ended (item picks, read from the category
+// table) and the back key.
 #include <cstdio>
 #include <string>
 
@@ -13,21 +13,11 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/HostBridge.h"
-#include "engine/platform/UserDefault.h"
 #include "engine/render/TextureCache.h"
 
 using namespace engine;
 
 namespace {
-bool Idle(const Node* node) { return node->getNumberOfRunningActions() == 0; }
-bool Hit(const Node* node, const Vec2& p) { return node->getBoundingBox().containsPoint(p); }
-
-// Scale to 0.9·u and back to u, 0.2 s each.
-Sequence* PressPulse() {
-    const float u = LayoutU();
-    const float pressed = static_cast<float>(0.9 * u);
-    return PulseAction(pressed, pressed, u, u);
-}
 // Only the horizontal scale shrinks, on top of the bar's stretch.
 Sequence* BarPulse() {
     const float sx = LayoutSX(), sy = LayoutSY();
@@ -46,7 +36,6 @@ bool DressUpView::onTouchBegan(Touch* touch, Event*) {
     const Vec2 barTouch = bottom_bar->convertToNodeSpace(gl);
     const Vec2 dressTouch = dress_panel->convertToNodeSpace(gl);
     const Vec2 commonTouch = common_panel->convertToNodeSpace(gl);
-    const Vec2 extraTouch = extra_panel->convertToNodeSpace(gl);
     if (capture_popup_open) popup_touch = capture_popup->convertToNodeSpace(gl);
     touch_location = convertToNodeSpace(gl);
 
@@ -92,15 +81,7 @@ bool DressUpView::onTouchBegan(Touch* touch, Event*) {
     }
 
     if (extra_panel_open) {
-        for (int i = 1; i <= 9; ++i) {
-            Sprite* control = extra_control[i];
-            if (!Hit(control, extraTouch) || control->getOpacity() != 255) continue;
-            PlayEffect("click_btn.mp3");
-            extra_control_index = i;
-            control->runAction(PressPulse());
-            ExtraPanelFunctionality(touch);
-            break;
-        }
+        PressAccessoryControl(touch, gl, "click_btn.mp3");
     } else if (capture_popup_open) {
         if (Hit(popup_share_btn, popup_touch) && Idle(popup_share_btn)) {
             PlayEffect("Other button.mp3");
@@ -155,11 +136,7 @@ bool DressUpView::onTouchBegan(Touch* touch, Event*) {
         moreapp_btn->runAction(PulseAction(0.9f * sx, 0.9f * sy, sx, sy));
         HostBridge::callStaticVoid("AppActivity", "OpenUrl", "()V");
     } else if (Hit(menu_btn, touch_location) && Idle(menu_btn)) {
-        unscheduleAllCallbacks();
-        SetInputEnabled(false);
-        PlayEffect("Other button.mp3");
-        menu_btn->runAction(PressPulse());
-        ReplaceWithFade(1.0f, done_mode == 1 ? HomeScreen::createScene() : LevelScreen::createScene());
+        LeaveByMenu(done_mode == 1 ? HomeScreen::createScene : LevelScreen::createScene);
     } else if (Hit(done_btn, touch_location) && Idle(done_btn) && done_btn->getOpacity() == 255) {
         PlayEffect("Other button.mp3");
         done_btn->runAction(PressPulse());
@@ -259,75 +236,22 @@ void DressUpView::onTouchEnded(Touch* touch, Event*) {
 }
 
 void DressUpView::PickItem(int category, int i) {
-    auto resetSlider = [this] { hue_slider->setValue(0); };
-    auto wear = [i](Sprite* sprite, const char* pattern) {
-        sprite->setVisible(true);
-        sprite->setTexture(Numbered(pattern, i));
-    };
-    switch (category) {
-        case 1:
-            WhichDressSelect = i;
-            PlayEffect("click_btn.mp3");
-            PlayEffect("p1_magical.mp3");
-            StopEffect_Side();
-            SideItemSelected_Effect(dress_item[i]);
-            dress_particles->resetSystem();
-            resetSlider();
-            dress_sprite->setTexture(Numbered("dressup_dressuse_%d.png", i));
-            break;
-        case 5:
-            extra_control[3]->setOpacity(150);
-            extra_control[4]->setOpacity(150);
-            WhichPropsSelect = i;
-            PlayEffect("click_btn.mp3");
-            SideItemSelected_Effect(props_item[i]);
-            resetSlider();
-            hue_slider->setVisible(true);
-            PlayEffect("p1_magical.mp3");
-            wear(props_sprite, "dressup_propsuse_%d.png");
-            ExtraPanelShow();
-            change_particles->resetSystem();
-            change_particles->setPosition(props_sprite->getPosition());
-            break;
-        case 3:
-            WhichWaistBeltSelect = i;
-            PlayEffect("click_btn.mp3");
-            hue_slider->setVisible(true);
-            SideItemSelected_Effect(waistbelt_item[i]);
-            resetSlider();
-            PlayEffect("p1_magical.mp3");
-            wear(waistbelt_sprite, "dressup_waistbeltuse_%d.png");
-            ExtraPanelShow();
-            complete_particles->resetSystem();
-            break;
-        case 4:
-            WhichNecklaceDressSelect = i;
-            PlayEffect("click_btn.mp3");
-            SideItemSelected_Effect(necklace_item[i]);
-            resetSlider();
-            hue_slider->setVisible(true);
-            PlayEffect("p1_magical.mp3");
-            wear(dress_necklace_sprite, "dressup_necklacedress_use%d.png");
-            change_particles->resetSystem();
-            change_particles->setPosition(dress_necklace_sprite->getPosition());
-            break;
-        case 2:
-            WhichBangalsSelect = i;
-            PlayEffect("click_btn.mp3");
-            SideItemSelected_Effect(bangle_item[i]);
-            resetSlider();
-            hue_slider->setVisible(true);
-            PlayEffect("p1_magical.mp3");
-            wear(bangles_sprite, "dressup_bracelate_use%d.png");
-            ExtraPanelShow();
-            magic_particles->setPosition(bangles_sprite->getPosition());
-            magic_particles->resetSystem();
-            extra_control[3]->setOpacity(150);  // bangles do not turn
-            extra_control[4]->setOpacity(150);
-            break;
-        default:
-            break;
+    if (category < 1 || category > 5) return;
+    const Category& c = categories[category];
+    *c.number = i;
+    PlayEffect("click_btn.mp3");
+    SideItemSelected_Effect(c.thumbs[i]);
+    hue_slider->setValue(0);  // its event puts the category's colour back to the picture's own
+    if (c.startsHidden) hue_slider->setVisible(true);
+    PlayEffect("p1_magical.mp3");
+    if (c.startsHidden) c.sprite->setVisible(true);
+    c.sprite->setTexture(Numbered(c.picture, i));
+    if (c.panel) {
+        ExtraPanelShow();
+        if (!c.turns) DisableTurning();
     }
+    c.burst->resetSystem();
+    if (c.burstAtSprite) c.burst->setPosition(c.sprite->getPosition());
 }
 
 void DressUpView::onKeyReleased(KeyCode key, Event*) {
@@ -353,13 +277,4 @@ void DressUpView::SlidePopupAway() {
     popup->runAction(Sequence::create(DelayTime::create(0.4f), MoveTo::create(0.2f, Vec2(at.x - 1500, at.y)),
                                       CallFunc::create(forget), RemoveSelf::create()));
     capture_popup_open = false;
-}
-
-void DressUpView::ShowRatepopup() {
-    const int day = creation_time.tm_mday;
-    if (day == display_rate_popup) return;
-    Device::getInstance()->initReviewPrompt();
-    Device::getInstance()->showReviewPrompt(true);
-    UserDefault::getInstance()->setIntegerForKey(RATE_POPUP_SHOW, day);
-    UserDefault::getInstance()->flush();
 }

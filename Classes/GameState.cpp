@@ -21,40 +21,23 @@ float LayoutSY() {
 
 float LayoutU() { return (LayoutSX() + LayoutSY()) / 2.0f; }
 
+namespace {
+template <class T, class V>
+void ResetTo(T& variable, V value) {
+    variable = value;
+}
+template <class T>
+void ResetTo(T&, KeepOnReset) {}
+}  // namespace
+
 void ResetPlayerChoices() {
-    WhichHairSelect = 1;
-    WhichEyeballSelect = WhichEyelashSelect = WhichEyeshadowSelect = WhichBlushSelect = WhichLipSelect = 0;
-    WhichNecklaceSelect = WhichEaringSelect = WhichTattoSelect = WhichTiaraSelect = WhichBindi = 0;
-    WhichNecklace_1 = 0;
-
-    HairColor = NecklaceColor = EaringColor = TattoColor = TiaraColor = BindiColor = 0;
-    Necklacecolor_1 = NecklaceDressColor = DressColor = PropsColor = BangalsColor = WaistBeltColor = 0;
-
-    WhichNecklaceDressSelect = 0;
-    WhichDressSelect = 1;
-    WhichPropsSelect = WhichBangalsSelect = WhichWaistBeltSelect = 0;
-
-    EaringScale = TiaraScale = TikoScale = BindiScale = BracelateScale = WaistBeltScale = 1.0f;
-    TiaraRotation = TikoRotation = BindiRotation = WaistBeltRotation = 0;
-
-    const float sx = LayoutSX(), sy = LayoutSY();
-    EaringPos = {sx * 384, sy * 405};
-    TikoPos = {sx * 384, sy * 880};
-    TiaraPos = {sx * 392, sy * 835};
-    BindiPos = {sx * 384, sy * 655};
-    BracelatePos = {sx * 177, sy * 530};
-    WaistBeltPos = {sx * 377, sy * 457};
+#define VELMORA_RESET_SHARED(type, name, initial, reset) ResetTo(name, reset);
+    VELMORA_SHARED_STATE(VELMORA_RESET_SHARED)
+#undef VELMORA_RESET_SHARED
 }
 
 void RestoreInitialState() {
-    Win_SizeX = Win_SizeY = 0;
-    QVX_isIphone5 = false;
-    QVX_I5_Height = 0;
-    Btn_Scale_X = 1.0f;
-    isBG_Sound = true;
-    isLevelScreen = false;
-    isLoading = false;
-    display_rate_popup = 0;
-    ResetPlayerChoices();
-    EaringPos = TikoPos = TiaraPos = BindiPos = BracelatePos = WaistBeltPos = engine::Vec2();
+#define VELMORA_RESTORE_SHARED(type, name, initial, reset) name = initial;
+    VELMORA_SHARED_STATE(VELMORA_RESTORE_SHARED)
+#undef VELMORA_RESTORE_SHARED
 }

@@ -15,35 +15,61 @@ using namespace engine;
 Scene* MakeUpView::createScene() { return CreateScreenScene<MakeUpView>(); }
 MakeUpView* MakeUpView::create() { return CreateScreen<MakeUpView>(); }
 
-Sprite** MakeUpView::ThumbsOf(int category) {
-    switch (category) {
-        case 1:
-            return hair_thumb;
-        case 2:
-            return eyeball_thumb;
-        case 3:
-            return eyelash_thumb;
-        case 4:
-            return eyeshadow_thumb;
-        case 5:
-            return blush_thumb;
-        case 6:
-            return lip_thumb;
-        case 7:
-            return tiara_thumb;
-        case 8:
-            return earring_thumb;
-        case 9:
-            return nosering_thumb;
-        case 10:
-            return tikka_thumb;
-        case 11:
-            return bindi_thumb;
-        case 12:
-            return necklace_thumb;
-        default:
-            return nullptr;
-    }
+StudioCategory MakeUpView::CategoryView(int category) {
+    if (category < 1 || category > 12) return {};
+    const Category& c = categories[category];
+    return {c.thumbs, ThumbCountOf(category), c.number, c.colour, c.hueSprite, c.accessory};
+}
+
+void MakeUpView::Create_Categories() {
+    const float sx = LayoutSX(), sy = LayoutSY();
+    const Vec2 centre(sx * 384, sy * 512);
+    categories[1] = {.thumbs = hair_thumb, .number = &WhichHairSelect, .colour = &HairColor, .sprite = hair_sprite,
+                     .hueSprite = hair_sprite, .picture = "makeup_hairuse_%d.png", .keepsOne = true,
+                     .burst = done_particles, .burstAt = Vec2(sx * 381, sy * 849), .framed = true};
+    categories[2] = {.thumbs = eyeball_thumb, .number = &WhichEyeballSelect, .sprite = eyeball_sprite,
+                     .picture = "makeup_eyeball_use_%d.png", .nonePicture = "makeup_eyeball_df.png",
+                     .burst = tool_particles, .burstAt = centre, .framed = true};
+    categories[3] = {.thumbs = eyelash_thumb, .number = &WhichEyelashSelect, .sprite = eyelash_sprite,
+                     .picture = "makeup_eyelash_use_%d.png", .nonePicture = "makeup_eyelash_df.png",
+                     .burst = tool_particles, .burstAt = centre, .framed = true};
+    categories[4] = {.thumbs = eyeshadow_thumb, .number = &WhichEyeshadowSelect, .sprite = eyeshadow_sprite,
+                     .picture = "makeup_eyeshadow_use_%d.png", .burst = tool_particles, .burstAt = centre,
+                     .framed = true};
+    categories[5] = {.thumbs = blush_thumb, .number = &WhichBlushSelect, .sprite = blush_sprite,
+                     .picture = "makeup_blush_use_%d.png", .burst = tool_particles, .burstAt = centre,
+                     .framed = true};
+    categories[6] = {.thumbs = lip_thumb, .number = &WhichLipSelect, .sprite = lips_sprite,
+                     .picture = "makeup_lip_use_%d.png", .nonePicture = "makeup_charlips.png",
+                     .burst = tool_particles, .burstAtSprite = true, .burstOnNone = true, .framed = true};
+    categories[7] = {.thumbs = tiara_thumb, .number = &WhichTiaraSelect, .colour = &TiaraColor,
+                     .sprite = tiara_sprite, .hueSprite = tiara_sprite, .picture = "makeup_tiara_use_%d.png",
+                     .burst = star_particles, .burstAtSprite = true, .sliderOnPick = true, .panelOnPick = true,
+                     .panelOnShow = true, .framed = true,
+                     .accessory = {tiara_sprite, &TiaraScale, &TiaraRotation, &TiaraPos, {392, 835}, true, 1, -1}};
+    categories[8] = {.thumbs = earring_thumb, .number = &WhichEaringSelect, .colour = &EaringColor,
+                     .sprite = earring_sprite, .hueSprite = earring_sprite, .picture = "makeup_earing_use_%d.png",
+                     .burst = tool_particles, .burstAt = centre, .sliderOnPick = true, .panelOnPick = true,
+                     .panelOnShow = true, .turns = false, .framed = true,
+                     .accessory = {earring_sprite, &EaringScale, nullptr, &EaringPos, {384, 405}, false, 0, 0}};
+    categories[9] = {.thumbs = nosering_thumb, .number = &WhichNecklaceSelect, .colour = &NecklaceColor,
+                     .sprite = nosering_sprite, .hueSprite = nosering_sprite,
+                     .picture = "makeup_necklace_use_%d.png", .burst = done_particles, .burstAtSprite = true,
+                     .sliderOnPick = true, .panelOnShow = true};
+    categories[10] = {.thumbs = tikka_thumb, .number = &WhichTattoSelect, .colour = &TattoColor,
+                      .sprite = tikka_sprite, .hueSprite = tikka_sprite, .picture = "makeup_tattouse_%d.png",
+                      .burst = star_particles, .burstAtSprite = true, .sliderOnPick = true, .panelOnPick = true,
+                      .panelOnShow = true, .framed = true,
+                      .accessory = {tikka_sprite, &TikoScale, &TikoRotation, &TikoPos, {384, 880}, false, -1, 1}};
+    categories[11] = {.thumbs = bindi_thumb, .number = &WhichBindi, .colour = &BindiColor, .sprite = bindi_sprite,
+                      .hueSprite = bindi_sprite, .picture = "makeup_bindi_use_%d.png", .burst = star_particles,
+                      .burstAtSprite = true, .tapOnPick = false, .sliderOnPick = true, .panelOnPick = true,
+                      .panelOnShow = true, .framed = true, .thumbScale = 0.8f,
+                      .accessory = {bindi_sprite, &BindiScale, &BindiRotation, &BindiPos, {384, 655}, false, -1, 1}};
+    categories[12] = {.thumbs = necklace_thumb, .number = &WhichNecklace_1, .colour = &Necklacecolor_1,
+                      .sprite = necklace_sprite, .hueSprite = necklace_sprite,
+                      .picture = "makeup_necklaceuse_%d.png", .burst = star_particles, .burstAtSprite = true,
+                      .tapOnPick = false, .sliderOnPick = true};
 }
 
 Sprite* MakeUpView::ThumbOf(int category, int n) {
@@ -58,16 +84,10 @@ bool MakeUpView::init() {
     selected_category = 1;
     visible_size = Director::getInstance()->getVisibleSize();
 
-    const float sx = LayoutSX(), sy = LayoutSY(), u = LayoutU();
+    const float sx = LayoutSX(), sy = LayoutSY();
     const double inset = 2.6 * QVX_I5_Height;
-    auto sprite = [&](Sprite*& member, const std::string& name, const char* file, float x, float y, Node* parent,
-                      int z) {
-        member = Sprite::create(file);
-        member->setName(name);
-        member->setPosition(x, y);
-        member->setScale(u);
-        parent->addChild(member, z);
-    };
+    auto sprite = [](Sprite*& member, const std::string& name, const char* file, float x, float y, Node* parent,
+                     int z) { PlaceSprite(member, name, file, Vec2(x, y), parent, z); };
 
     // Screen furniture
     sprite(bg_sprite, "bg_sprite", "makeup_Bg.png", sx * 384, sy * 512, this, 0);
@@ -77,6 +97,7 @@ bool MakeUpView::init() {
     next_btn->setOpacity(0);
 
     Create_Character();
+    Create_Categories();
 
     // Category bar: a six-page layer; the arrows and background sit on the studio.
     bottom_bar = Layer::create();
@@ -179,45 +200,18 @@ bool MakeUpView::init() {
         nosering_thumb[i]->setScale(0);
     }
 
-    // Colour slider: value set before the listener, so creation raises no event.
-    hue_slider = Slider::create("hue_slider[1].png", "slider_btnlight.png", "hue_slider[1].png");
-    hue_slider->setName("hue_slider");
-    hue_slider->setMinimumValue(0);
-    hue_slider->setMaximumValue(10);
-    hue_slider->setValue(HairColor);
-    hue_slider->setPosition(sx * 65, sy * 599);
-    hue_slider->setScale(u);
-    hue_slider->addEventListener([this](Ref* sender, Slider::EventType type) { valueChangedCallback(sender, type); });
-    addChild(hue_slider, 0);
-    hue_slider->setRotation(90);
+    CreateHueSlider(HairColor, Vec2(sx * 65, sy * 599), 0);
+    StartReviewDay();
 
-    creation_time = Device::getInstance()->localTime();
-    display_rate_popup = UserDefault::getInstance()->getIntegerForKey(RATE_POPUP_SHOW, 0);
-
-    // Accessory panel: closed (horizontal scale 0) about the window's middle.
-    extra_panel = Layer::create();
-    extra_panel->setName("extra_panel");
-    addChild(extra_panel, 50);
-    extra_panel->setScaleX(0);
-    extra_panel->setAnchorPoint(Vec2(0.5f, 0.5f));
-    extra_panel->setPosition(static_cast<float>(0 + 0.5 * QVX_I5_Height), static_cast<float>(0 - 1.3 * QVX_I5_Height));
-    sprite(extra_panel_bg, "extra_panel_bg", "img_extraPanel.png", sx * 331 + 25, sy * 134 + 155, extra_panel, 0);
-    for (int i = 1; i <= 5; ++i) {
-        const std::string file = Numbered("img_extrapanelitem%d.png", i);
-        sprite(extra_control[i], Indexed("extra_control", i), file.c_str(), sx * static_cast<float>(255 + 86 * (i - 1)),
-               sy * 130 + 161, extra_panel, 0);
-    }
-    const Vec2 arrowAt[4] = {{sx * 172 + 10, sy * 292},
-                             {sx * 135 - 3, sy * 255 - 14},
-                             {sx * 97 - 18, sy * 292},
-                             {sx * 135 - 3, sy * 330 + 14}};
-    for (int i = 6; i <= 9; ++i)
-        sprite(extra_control[i], Indexed("extra_control", i), "img_extracontrol_Btn.png", arrowAt[i - 6].x,
-               arrowAt[i - 6].y, extra_panel, 0);
-    extra_control[7]->setRotation(90);
-    extra_control[8]->setFlippedX(true);
-    extra_control[9]->setFlippedX(true);
-    extra_control[9]->setRotation(90);
+    CreateAccessoryPanel({.layer = Vec2(static_cast<float>(0 + 0.5 * QVX_I5_Height),
+                                        static_cast<float>(0 - 1.3 * QVX_I5_Height)),
+                          .background = Vec2(sx * 331 + 25, sy * 134 + 155),
+                          .controlsX = 255,
+                          .controlsY = sy * 130 + 161,
+                          .arrows = {{sx * 172 + 10, sy * 292},
+                                     {sx * 135 - 3, sy * 255 - 14},
+                                     {sx * 97 - 18, sy * 292},
+                                     {sx * 135 - 3, sy * 330 + 14}}});
 
     swipe_active = false;
     swipe_start_x = 0;
@@ -227,31 +221,18 @@ bool MakeUpView::init() {
     SideItemSelected_Effect(ThumbOf(1, WhichHairSelect));
     item_scroll->addEventListener([this](Ref* sender, ScrollView::EventType type) { scrollEvent(sender, type); });
 
-    if (QVX_isIphone5) {
-        setScaleY(0.8f);
-        bg_sprite->setScaleY(1.3f);
-    }
-
-    RegisterTouchListener(this);
-    SetInputEnabled(true);
-    RegisterKeyListener(this);
+    FinishScreenInit(this, bg_sprite);
     return true;
 }
 
 void MakeUpView::Create_Character() {
     const float sx = LayoutSX(), sy = LayoutSY(), u = LayoutU();
-    character_layer = Layer::create();
-    character_layer->setName("character_layer");
-    addChild(character_layer, 0);
+    CreateCharacterLayer();
 
     // Positioned, scaled, added; then, if a number is worn, its picture (and
     // visibility for parts that start hidden).
     auto part = [&](auto*& member, auto* node, const char* name, Vec2 at, float scale, int z) {
-        member = node;
-        member->setName(name);
-        member->setPosition(at);
-        member->setScale(scale);
-        character_layer->addChild(member, z);
+        Place(member, node, name, at, scale, character_layer, z);
     };
     auto wear = [](Sprite* s, const char* pattern, int n, bool showWhenWorn) {
         if (n <= 0) return;

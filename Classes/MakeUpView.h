@@ -4,13 +4,15 @@
 // which carries them into the dress-up studio.
 //
 // Sources: MakeUpView.cpp (layout, the bride), MakeUpViewPanels.cpp (category
-// bar, item list, slider, accessory panel), MakeUpViewTouch.cpp (touches, back
-// key, review prompt, item application).
+// bar, item list), MakeUpViewTouch.cpp (touches, back key, item application);
+// the slider, accessory panel and review prompt are the studios' shared part
+// (StudioView.h).
 #pragma once
 
-#include <ctime>
+#include <cstdint>
 
 #include "SpriteWithHue.h"
+#include "StudioView.h"
 #include "engine/input/Event.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
@@ -19,7 +21,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 
-class MakeUpView : public engine::Layer {
+class MakeUpView : public StudioView {
 public:
     static engine::Scene* createScene();
     static MakeUpView* create();
@@ -38,55 +40,21 @@ public:
     void Show_SidePanel_Item();
     void Hide_SidePanel_Item();
     void BottomSelected_Effect(engine::Sprite* sprite);
-    void SideItemSelected_Effect(engine::Sprite* sprite);
-    void StopEffect_Side();
     void SwipeLayerX();
     void SwipeLayerY();
     void SwipeSideLayerX();
     void scrollEvent(engine::Ref* sender, engine::ScrollView::EventType type);
 
-    // Leaving for the dress-up studio
-    void ShowRatepopup();
-
-    // Colour slider and accessory panel
-    void valueChangedCallback(engine::Ref* sender, engine::Slider::EventType type);
-    void ExtraPanelShow();
-    void ExtraPanelHide();
-    void ExtraPanelFunctionality(engine::Touch* touch);
-
     // Picking thumbnail n of category c.
     void ApplyItem(int category, int n);
 
-    engine::Vec2 touch_location;
-    engine::Sprite* bg_sprite = nullptr;
-    engine::Sprite* menu_btn = nullptr;
     engine::Sprite* next_btn = nullptr;
     engine::Vec2 bar_touch_location;
     engine::Vec2 side_touch_location;
-    engine::Slider* hue_slider = nullptr;
 
-    engine::Layer* character_layer = nullptr;
-    engine::Sprite* body_sprite = nullptr;
-    engine::Sprite* eye_white_sprite = nullptr;
-    engine::Sprite* eyeball_sprite = nullptr;
-    engine::Sprite* eyelash_sprite = nullptr;
-    engine::Sprite* lips_sprite = nullptr;
-    SpriteWithHue* hair_sprite = nullptr;
-    engine::Sprite* eyeshadow_sprite = nullptr;
-    SpriteWithHue* earring_sprite = nullptr;
-    engine::Sprite* blush_sprite = nullptr;
-    SpriteWithHue* nosering_sprite = nullptr;
-    SpriteWithHue* tikka_sprite = nullptr;
-    SpriteWithHue* tiara_sprite = nullptr;
-    SpriteWithHue* bindi_sprite = nullptr;
-    SpriteWithHue* necklace_sprite = nullptr;
-
-    engine::Layer* bottom_bar = nullptr;
-    engine::Sprite* bottom_bar_bg = nullptr;
     engine::Sprite* bottom_next_btn = nullptr;
     engine::Sprite* bottom_prev_btn = nullptr;
     engine::Sprite* bottom_item[13] = {};
-    int selected_category = 0;
 
     engine::Layer* side_panel = nullptr;
     engine::Sprite* side_panel_bg = nullptr;
@@ -107,12 +75,6 @@ public:
     engine::Sprite* bindi_thumb[25] = {};
     engine::Sprite* necklace_thumb[25] = {};
 
-    engine::Layer* extra_panel = nullptr;
-    engine::Sprite* extra_panel_bg = nullptr;
-    engine::Sprite* extra_control[10] = {};
-    bool extra_panel_open = false;
-    int extra_control_index = 0;
-
     engine::Size visible_size;
     engine::Vec2 list_touch_location;
     bool swipe_active = false;
@@ -120,13 +82,39 @@ public:
     float swipe_current_x = 0;
     int bar_page = 0;
     int side_page = 0;
-    std::tm creation_time = {};
     engine::ParticleSystem* done_particles = nullptr;
     engine::ParticleSystem* star_particles = nullptr;
     engine::ParticleSystem* tool_particles = nullptr;
 
-    // The thumbnail list of category c (1..12) and its length; null for others.
-    engine::Sprite** ThumbsOf(int category);
+    // One row per category (1..12): everything its pick, its list and its
+    // slider use that is not the same for all.
+    struct Category {
+        engine::Sprite** thumbs = nullptr;
+        std::int32_t* number = nullptr;
+        float* colour = nullptr;             // null: no slider
+        engine::Sprite* sprite = nullptr;    // the worn picture
+        SpriteWithHue* hueSprite = nullptr;  // the same, when the slider recolours it
+        const char* picture = nullptr;       // item n's picture
+        const char* nonePicture = nullptr;   // the none item's; null hides the sprite
+        bool keepsOne = false;               // the none item puts item 1 back on (hair)
+        engine::ParticleSystem* burst = nullptr;
+        engine::Vec2 burstAt = {};           // when the burst is not at the sprite
+        bool burstAtSprite = false;
+        bool burstOnNone = false;
+        bool tapOnPick = true;
+        bool sliderOnPick = false;           // a pick shows the slider, the none item hides it
+        bool panelOnPick = false;            // a pick opens the accessory panel, the none item closes it
+        bool panelOnShow = false;            // opening the list with an item worn opens it
+        bool turns = true;
+        bool framed = false;                 // thumbnails sit on the list's frames
+        float thumbScale = 1.0f;             // on top of u
+        Accessory accessory = {};
+    };
+    Category categories[13] = {};
+    void Create_Categories();
+    StudioCategory CategoryView(int category) override;
+
+    // Thumbnails in category c, its none item last.
     static int ThumbCountOf(int category) { return category == 9 ? 41 : 21; }
     // Action tag of a none item's pulse, stopped when the list is emptied so
     // that it cannot bring a hidden thumbnail back to full size.

@@ -1,7 +1,5 @@
 // The make-up studio's panels: the paged category bar and its swipe, the item
-// list with its pages and scroll events, the highlight wobbles, the colour
-// slider's handler and the accessory panel's nine controls.
-#include "AccessoryPanel.h"
+// list with its pages and scroll events, and the category bar's highlight.
 #include "DressUpView.h"
 #include "GameState.h"
 #include "MakeUpView.h"
@@ -16,31 +14,6 @@ void SlideBar(Layer* bar, float x) {
                                     DelayTime::create(0.5f)));
 }
 
-// Colour variable and item sprite of a recolourable category.
-struct Colour {
-    float* variable;
-    SpriteWithHue* sprite;
-};
-Colour ColourOf(MakeUpView& v, int category) {
-    switch (category) {
-        case 1:
-            return {&HairColor, v.hair_sprite};
-        case 7:
-            return {&TiaraColor, v.tiara_sprite};
-        case 8:
-            return {&EaringColor, v.earring_sprite};
-        case 9:
-            return {&NecklaceColor, v.nosering_sprite};
-        case 10:
-            return {&TattoColor, v.tikka_sprite};
-        case 11:
-            return {&BindiColor, v.bindi_sprite};
-        case 12:
-            return {&Necklacecolor_1, v.necklace_sprite};
-        default:
-            return {nullptr, nullptr};
-    }
-}
 }  // namespace
 
 // --- item list -------------------------------------------------------------
@@ -54,70 +27,18 @@ void MakeUpView::Show_SidePanel_Item() {
     item_scroll->setInnerContainerSize(Size(200, selected_category == 9 ? 5310 : 2720));
     item_scroll->scrollToPercentVertical(0, 1.0f, false);
 
+    if (selected_category < 1 || selected_category > 12) return;
+    const Category& c = categories[selected_category];
     const float u = LayoutU();
-    Sprite** thumbs = ThumbsOf(selected_category);
-    if (!thumbs) return;
-    auto showFrames = [&] {
+    if (c.colour) hue_slider->setValue(*c.colour);
+    if (c.framed)
         for (int n = 1; n <= 21; ++n) item_frame[n]->setScale(u);
-    };
-    auto showThumbs = [&](float scale) {
-        for (int n = 1; n <= ThumbCountOf(selected_category); ++n) thumbs[n]->setScale(scale);
-    };
-    static int* const numbers[13] = {
-        nullptr,           &WhichHairSelect, &WhichEyeballSelect, &WhichEyelashSelect, &WhichEyeshadowSelect,
-        &WhichBlushSelect, &WhichLipSelect,  &WhichTiaraSelect,   &WhichEaringSelect,  &WhichNecklaceSelect,
-        &WhichTattoSelect, &WhichBindi,      &WhichNecklace_1};
-    const int worn = *numbers[selected_category];
-
-    switch (selected_category) {
-        case 1:
-            hue_slider->setVisible(true);
-            hue_slider->setValue(HairColor);
-            showFrames();
-            showThumbs(u);
-            SideItemSelected_Effect(ThumbOf(1, WhichHairSelect));
-            break;
-        case 2:
-        case 3:
-        case 4:
-        case 5:
-        case 6:
-            showFrames();
-            showThumbs(u);
-            if (worn > 0) SideItemSelected_Effect(ThumbOf(selected_category, worn));
-            break;
-        case 7:
-        case 8:
-        case 10:
-        case 11:
-            hue_slider->setValue(*ColourOf(*this, selected_category).variable);
-            showFrames();
-            showThumbs(selected_category == 11 ? 0.8f * u : u);
-            if (worn > 0) {
-                ExtraPanelShow();
-                hue_slider->setVisible(true);
-                SideItemSelected_Effect(ThumbOf(selected_category, worn));
-            }
-            break;
-        case 9:
-            hue_slider->setValue(NecklaceColor);
-            showThumbs(u);
-            if (worn > 0) {
-                ExtraPanelShow();
-                hue_slider->setVisible(true);
-                SideItemSelected_Effect(ThumbOf(selected_category, worn));
-            }
-            break;
-        case 12:
-            hue_slider->setValue(Necklacecolor_1);
-            showThumbs(u);
-            if (worn > 0) {
-                hue_slider->setVisible(true);
-                SideItemSelected_Effect(ThumbOf(selected_category, worn));
-            }
-            break;
-        default:
-            break;
+    for (int n = 1; n <= ThumbCountOf(selected_category); ++n) c.thumbs[n]->setScale(c.thumbScale * u);
+    const int worn = *c.number;
+    if (worn > 0) {
+        if (c.panelOnShow) ExtraPanelShow();
+        if (c.colour) hue_slider->setVisible(true);
+        SideItemSelected_Effect(ThumbOf(selected_category, worn));
     }
 }
 
@@ -150,22 +71,6 @@ void MakeUpView::BottomSelected_Effect(Sprite* sprite) {
         RepeatForever::create(EaseIn::create(Sequence::create(ScaleTo::create(0.2f, pressed), ScaleTo::create(0.2f, u),
                                                               RotateTo::create(1.0f, -3), RotateTo::create(1.0f, 3)),
                                              1)));
-}
-
-void MakeUpView::SideItemSelected_Effect(Sprite* sprite) {
-    StopEffect_Side();
-    if (!sprite) return;
-    sprite->runAction(RepeatForever::create(
-        EaseIn::create(Sequence::create(RotateTo::create(1.0f, -3), RotateTo::create(1.0f, 3)), 1)));
-}
-
-void MakeUpView::StopEffect_Side() {
-    Sprite** thumbs = ThumbsOf(selected_category);
-    if (!thumbs) return;
-    for (int n = 1; n <= ThumbCountOf(selected_category); ++n) {
-        thumbs[n]->stopAllActions();
-        thumbs[n]->setRotation(0);
-    }
 }
 
 // --- category bar ----------------------------------------------------------
@@ -311,54 +216,5 @@ void MakeUpView::scrollEvent(Ref*, ScrollView::EventType type) {
               -2131);
     }
 
-    if (type == ScrollView::EventType::SCROLLING) {
-        bg_sprite->runAction(DelayTime::create(0.5f));
-    } else {
-        bg_sprite->stopAllActions();
-        item_scroll->jumpToLeft();
-    }
-}
-
-// --- colour slider ---------------------------------------------------------
-
-void MakeUpView::valueChangedCallback(Ref*, Slider::EventType) {
-    const Colour colour = ColourOf(*this, selected_category);
-    if (!colour.variable) return;
-    *colour.variable = hue_slider->getValue();
-    if (colour.sprite) colour.sprite->setHue(*colour.variable);
-}
-
-// --- accessory panel -------------------------------------------------------
-
-void MakeUpView::ExtraPanelShow() {
-    extra_panel_open = true;
-    extra_panel->runAction(EaseIn::create(ScaleTo::create(0.7f, 1, 1), 1));
-}
-
-void MakeUpView::ExtraPanelHide() {
-    extra_panel_open = false;
-    extra_panel->runAction(EaseIn::create(ScaleTo::create(0.7f, 0, 1), 1));
-    extra_control[3]->setOpacity(255);
-    extra_control[4]->setOpacity(255);
-}
-
-void MakeUpView::ExtraPanelFunctionality(Touch*) {
-    Accessory a;
-    switch (selected_category) {
-        case 7:
-            a = {tiara_sprite, &TiaraScale, &TiaraRotation, &TiaraPos, {392, 835}, true, 1, -1};
-            break;
-        case 8:
-            a = {earring_sprite, &EaringScale, nullptr, &EaringPos, {384, 405}, false, 0, 0};
-            break;
-        case 10:
-            a = {tikka_sprite, &TikoScale, &TikoRotation, &TikoPos, {384, 880}, false, -1, 1};
-            break;
-        case 11:
-            a = {bindi_sprite, &BindiScale, &BindiRotation, &BindiPos, {384, 655}, false, -1, 1};
-            break;
-        default:
-            return;  // the nose ring and the other categories have no operations
-    }
-    ApplyAccessoryControl(extra_control_index, a);
+    if (HoldWhileScrolling(type)) item_scroll->jumpToLeft();
 }

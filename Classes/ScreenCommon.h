@@ -1,5 +1,6 @@
 // What every screen does the same way: its two listeners, touch points in a
-// node's coordinates, the effect sound, the press pulse and the factory shape.
+// node's coordinates, the effect sound, the press pulse, the factory shape,
+// placing a named picture and the end of init.
 #pragma once
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include <new>
 #include <string>
 
+#include "GameState.h"
 #include "engine/actions/Action.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
@@ -15,6 +17,7 @@
 #include "engine/input/Touch.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/Sprite.h"
 
 // Allocate without throwing, zero-fill, construct, initialise; autoreleased.
 template <class T>
@@ -93,4 +96,42 @@ inline std::string Numbered(const char* pattern, int n) {
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, pattern, n);
     return buffer;
+}
+
+
+// Name, place, scale, add: how every screen puts up its nodes.
+template <class N>
+N* Place(N*& member, N* node, const std::string& name, engine::Vec2 at, float scale, engine::Node* parent, int z) {
+    member = node;
+    member->setName(name);
+    member->setPosition(at);
+    member->setScale(scale);
+    parent->addChild(member, z);
+    return member;
+}
+
+// A picture from a file at the uniform scale u.
+inline engine::Sprite* PlaceSprite(engine::Sprite*& member, const std::string& name, const char* file,
+                                   engine::Vec2 at, engine::Node* parent, int z) {
+    return Place(member, engine::Sprite::create(file), name, at, LayoutU(), parent, z);
+}
+
+// Touch and key input for the screen, with the dispatcher switched on.
+template <class T>
+void RegisterInput(T* screen) {
+    RegisterTouchListener(screen);
+    SetInputEnabled(true);
+    RegisterKeyListener(screen);
+}
+
+
+// The end of a screen's init: on a tall screen the layer is squeezed and its
+// background stretched back, then input.
+template <class T>
+void FinishScreenInit(T* screen, engine::Sprite* background) {
+    if (QVX_isIphone5) {
+        screen->setScaleY(0.8f);
+        background->setScaleY(1.3f);
+    }
+    RegisterInput(screen);
 }

@@ -11,13 +11,15 @@ const char* UsageText() {
            "   [--frame WxH]                          frame size in pixels the launch sees (default 768x1024)\n"
            "   [--data-dir DIR]                       writable directory (settings, captured pictures); default: "
            "the user's data folder\n"
-           "   [--resources DIR]                      where the data files are (default: next to the binary, then "
-           "the build tree)\n"
+           "   [--resources DIR]                      where the data files are (default: ../share/velmora from "
+           "the binary when installed, else next to it, then the build tree)\n"
            "   [--out DIR]                            base folder for relative `shot` and `dump` paths (default: "
            "current folder)\n"
            "   [--date YYYY-MM-DD]                    local calendar date the game sees (default: today)\n"
            "   [--dump-on-exit FILE]                  write the state dump when the run ends, however it ends\n"
-           "velmora --help                            prints this\n";
+           "velmora --help                            prints this\n"
+           "SIGTERM or SIGINT ends a run between frames (a window closes as if closed); --dump-on-exit is\n"
+           "still written and the exit status is 128 + the signal's number (143, 130).\n";
 }
 
 bool ParseFrameSize(const std::string& text, int& width, int& height) {

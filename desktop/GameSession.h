@@ -1,7 +1,7 @@
-// GameSession: one run of the game in this process — the platform services,
-// the application object and its launch — driven frame by frame. The script
-// runner and the scenario tests both drive the game through it, so a test
-// sees exactly what a script would.
+// GameSession: one run of the game in this process (a GameHost with a
+// headless view) driven frame by frame. The script runner and the scenario
+// tests both drive the game through it, so a test sees exactly what a script
+// would.
 #pragma once
 
 #include <memory>
@@ -17,6 +17,7 @@ class Platform;
 class Renderer;
 }  // namespace engine
 class AppDelegate;
+class GameHost;
 
 struct SessionOptions {
     std::string renderer = "none";  // "none" or "gl"
@@ -34,8 +35,9 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Searched when no resources are given: next to the binary, then the build
-    // tree, then the source tree's hand-authored data.
+    // Searched when no resources are given: an installed game's share/velmora
+    // alone; otherwise next to the binary, then the build tree, then the
+    // source tree's hand-authored data.
     static std::vector<std::string> defaultResourcePaths();
     static std::string defaultDataDir();
     // Whether the game's first picture is in one of the paths: without it the
@@ -60,8 +62,10 @@ public:
     bool setDate(const std::string& yyyyMmDd);  // false when malformed
 
     bool ended() const;
-    engine::Platform& platform() { return *_platform; }
-    AppDelegate& app() { return *_app; }
+    // SIGTERM or SIGINT came (see Interrupt.h): frames stop advancing.
+    bool interrupted() const;
+    engine::Platform& platform();
+    AppDelegate& app();
     const std::vector<std::string>& logLines() const { return _log; }
     const SessionOptions& options() const { return _options; }
 
@@ -81,7 +85,6 @@ public:
 private:
     SessionOptions _options;
     std::vector<std::string> _log;
-    std::unique_ptr<engine::Platform> _platform;
-    std::unique_ptr<AppDelegate> _app;
+    std::unique_ptr<GameHost> _host;
     FrameTiming _timing;
 };

@@ -10,6 +10,7 @@
 
 #include "CommandLine.h"
 #include "GameSession.h"
+#include "Interrupt.h"
 #include "StateDump.h"
 
 namespace fs = std::filesystem;
@@ -19,13 +20,15 @@ struct Shape {
     const char* name;
     int numbers;    // how many numeric arguments
     bool text;      // one text argument instead
+    bool touchId = false;  // an optional last number: the touch id (default 0)
 };
 constexpr Shape kShapes[] = {
-    {"wait", 1, false}, {"frames", 1, false}, {"down", 2, false}, {"move", 2, false},
-    {"up", 2, false},   {"tap", 2, false},    {"drag", 5, false}, {"key", 0, true},
+    {"wait", 1, false}, {"frames", 1, false}, {"down", 2, false, true}, {"move", 2, false, true},
+    {"up", 2, false, true},   {"tap", 2, false},    {"drag", 5, false}, {"key", 0, true},
     {"background", 0, false}, {"foreground", 0, false}, {"date", 0, true}, {"shot", 0, true},
     {"dump", 0, true},
 };
+constexpr int kMaxTouchId = 9;
 
 bool parseNumber(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -82,14 +85,17 @@ bool ParseScript(const std::string& file, const std::string& text, Script& out, 
                 return fail("shot wants a .png file");
             }
         } else {
-            if (static_cast<int>(args) != shape->numbers)
+            const bool withId = shape->touchId && static_cast<int>(args) == shape->numbers + 1;
+            if (static_cast<int>(args) != shape->numbers && !withId)
                 return fail(c.name + " takes " + std::to_string(shape->numbers) + " number" +
-                            (shape->numbers == 1 ? "" : "s"));
+                            (shape->numbers == 1 ? "" : "s") + (shape->touchId ? " and an optional touch id" : ""));
             for (std::size_t i = 1; i < w.size(); ++i) {
                 double v = 0;
                 if (!parseNumber(w[i], v)) return fail("'" + w[i] + "' is not a number");
                 c.numbers.push_back(v);
             }
+            if (withId && (c.numbers[2] < 0 || c.numbers[2] > kMaxTouchId || c.numbers[2] != std::floor(c.numbers[2])))
+                return fail("touch id wants a whole number from 0 to " + std::to_string(kMaxTouchId));
             if ((c.name == "wait" || c.name == "drag") && c.numbers.back() < 0) return fail("time must not be negative");
             if (c.name == "frames" && (c.numbers[0] < 0 || c.numbers[0] != std::floor(c.numbers[0])))
                 return fail("frames wants a whole number");
@@ -120,7 +126,15 @@ bool LoadScript(const std::string& file, Script& out, std::string& error) {
 
 RunResult RunScript(const Script& script, GameSession& session, const std::string& outDir) {
     RunResult result;
+    auto interrupted = [&](int line) {
+        if (!session.interrupted()) return false;
+        result.status = RunResult::Status::INTERRUPTED;
+        result.signal = InterruptSignal();
+        result.endedAtLine = line;
+        return true;
+    };
     for (const ScriptCommand& c : script.commands) {
+        if (interrupted(c.line)) return result;
         if (session.ended()) {
             result.status = RunResult::Status::GAME_ENDED;
             result.endedAtLine = c.line;
@@ -133,16 +147,17 @@ RunResult RunScript(const Script& script, GameSession& session, const std::strin
         };
         const auto& n = c.numbers;
         auto f = [&](std::size_t i) { return static_cast<float>(n[i]); };
+        const int id = n.size() > 2 && c.name != "drag" ? static_cast<int>(n[2]) : 0;
         if (c.name == "wait") {
             session.wait(n[0]);
         } else if (c.name == "frames") {
             session.frames(static_cast<int>(n[0]));
         } else if (c.name == "down") {
-            session.down(f(0), f(1));
+            session.down(f(0), f(1), id);
         } else if (c.name == "move") {
-            session.move(f(0), f(1));
+            session.move(f(0), f(1), id);
         } else if (c.name == "up") {
-            session.up(f(0), f(1));
+            session.up(f(0), f(1), id);
         } else if (c.name == "tap") {
             session.tap(f(0), f(1));
         } else if (c.name == "drag") {
@@ -163,6 +178,7 @@ RunResult RunScript(const Script& script, GameSession& session, const std::strin
             std::string error;
             if (!WriteJsonFile(resolve(outDir, c.text), StateDump(session), &error)) return fail(error);
         }
+        if (interrupted(c.line)) return result;
         if (session.ended()) {
             result.status = RunResult::Status::GAME_ENDED;
             result.endedAtLine = c.line;

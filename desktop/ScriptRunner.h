@@ -25,8 +25,9 @@ bool ParseScript(const std::string& file, const std::string& text, Script& out, 
 bool LoadScript(const std::string& file, Script& out, std::string& error);
 
 struct RunResult {
-    enum class Status { FINISHED, GAME_ENDED, ERROR } status = Status::FINISHED;
-    int endedAtLine = 0;
+    enum class Status { FINISHED, GAME_ENDED, ERROR, INTERRUPTED } status = Status::FINISHED;
+    int endedAtLine = 0;  // also the line a signal stopped
+    int signal = 0;       // INTERRUPTED: which
     std::string error;  // "file:line: message"
 };
 

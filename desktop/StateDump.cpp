@@ -13,22 +13,22 @@
 #include "GameState.h"
 #include "SpriteWithHue.h"
 #include "engine/core/Director.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Transition.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/HostBridge.h"
-#include "engine/platform/Platform.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
-#include "engine/scene/Sprite.h"
 
 namespace fs = std::filesystem;
 
@@ -115,63 +115,19 @@ Json NodeDump(const engine::Node& node) {
     return j;
 }
 
+namespace {
+Json stateValue(float v) { return num(v); }
+Json stateValue(bool v) { return v; }
+Json stateValue(std::int32_t v) { return v; }
+Json stateValue(const char* v) { return v ? Json(v) : Json(nullptr); }
+Json stateValue(const engine::Vec2& v) { return vec(v); }
+}  // namespace
+
 Json SharedStateDump() {
-    Json s;
-    s["Win_SizeX"] = num(Win_SizeX);
-    s["Win_SizeY"] = num(Win_SizeY);
-    s["QVX_isIphone5"] = QVX_isIphone5;
-    s["QVX_I5_Height"] = QVX_I5_Height;
-    s["Btn_Scale_X"] = num(Btn_Scale_X);
-    s["isBG_Sound"] = isBG_Sound;
-    s["isLevelScreen"] = isLevelScreen;
-    s["isLoading"] = isLoading;
-    s["RATE_POPUP_SHOW"] = RATE_POPUP_SHOW;
-    s["display_rate_popup"] = display_rate_popup;
-    s["WhichHairSelect"] = WhichHairSelect;
-    s["WhichEyeballSelect"] = WhichEyeballSelect;
-    s["WhichEyelashSelect"] = WhichEyelashSelect;
-    s["WhichEyeshadowSelect"] = WhichEyeshadowSelect;
-    s["WhichBlushSelect"] = WhichBlushSelect;
-    s["WhichLipSelect"] = WhichLipSelect;
-    s["WhichNecklaceSelect"] = WhichNecklaceSelect;
-    s["WhichNecklace_1"] = WhichNecklace_1;
-    s["WhichEaringSelect"] = WhichEaringSelect;
-    s["WhichTattoSelect"] = WhichTattoSelect;
-    s["WhichTiaraSelect"] = WhichTiaraSelect;
-    s["WhichBindi"] = WhichBindi;
-    s["WhichDressSelect"] = WhichDressSelect;
-    s["WhichNecklaceDressSelect"] = WhichNecklaceDressSelect;
-    s["WhichPropsSelect"] = WhichPropsSelect;
-    s["WhichBangalsSelect"] = WhichBangalsSelect;
-    s["WhichWaistBeltSelect"] = WhichWaistBeltSelect;
-    s["HairColor"] = num(HairColor);
-    s["NecklaceColor"] = num(NecklaceColor);
-    s["Necklacecolor_1"] = num(Necklacecolor_1);
-    s["EaringColor"] = num(EaringColor);
-    s["TattoColor"] = num(TattoColor);
-    s["TiaraColor"] = num(TiaraColor);
-    s["BindiColor"] = num(BindiColor);
-    s["DressColor"] = num(DressColor);
-    s["NecklaceDressColor"] = num(NecklaceDressColor);
-    s["PropsColor"] = num(PropsColor);
-    s["BangalsColor"] = num(BangalsColor);
-    s["WaistBeltColor"] = num(WaistBeltColor);
-    s["EaringPos"] = vec(EaringPos);
-    s["TikoPos"] = vec(TikoPos);
-    s["TiaraPos"] = vec(TiaraPos);
-    s["BindiPos"] = vec(BindiPos);
-    s["BracelatePos"] = vec(BracelatePos);
-    s["WaistBeltPos"] = vec(WaistBeltPos);
-    s["EaringScale"] = num(EaringScale);
-    s["TikoScale"] = num(TikoScale);
-    s["TiaraScale"] = num(TiaraScale);
-    s["BindiScale"] = num(BindiScale);
-    s["BracelateScale"] = num(BracelateScale);
-    s["WaistBeltScale"] = num(WaistBeltScale);
-    s["TikoRotation"] = num(TikoRotation);
-    s["TiaraRotation"] = num(TiaraRotation);
-    s["BindiRotation"] = num(BindiRotation);
-    s["WaistBeltRotation"] = num(WaistBeltRotation);
+    Json s = Json::object();
+#define VELMORA_DUMP_SHARED(type, name, initial, reset) s[#name] = stateValue(name);
+    VELMORA_SHARED_STATE(VELMORA_DUMP_SHARED)
+#undef VELMORA_DUMP_SHARED
     return s;
 }
 
@@ -249,7 +205,20 @@ static Json hostDump(engine::HostBridge& host) {
 }
 
 Json StateDump(GameSession& session) {
-    auto& platform = session.platform();
+    const auto& timing = session.timing();
+    std::vector<double> sorted = timing.samples;
+    std::sort(sorted.begin(), sorted.end());
+    const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
+    Json timingJson = {{"frames", timing.frames},
+                       {"mean_ms", timing.frames ? timing.totalMs / static_cast<double>(timing.frames) : 0},
+                       {"p99_ms", p99},
+                       {"max_ms", timing.maxMs},
+                       {"max_frame", timing.maxFrame},
+                       {"max_scene", timing.maxScene}};
+    return StateDump(session.platform(), session.logLines(), std::move(timingJson));
+}
+
+Json StateDump(engine::Platform& platform, const std::vector<std::string>& logLines, Json timing) {
     auto& director = platform.director();
     Json d;
     d["time"] = seconds(director.getTotalTime());
@@ -275,7 +244,7 @@ Json StateDump(GameSession& session) {
     d["files"] = filesDump(platform.files());
     d["audio"] = audioDump(platform.audio());
     d["host"] = hostDump(platform.host());
-    d["log"] = session.logLines();
+    d["log"] = logLines;
     if (auto* t = director.getTransition()) {
         Json tree = NodeDump(*t);
         if (t->getOutScene()) tree["children"].push_back(NodeDump(*t->getOutScene()));
@@ -288,16 +257,7 @@ Json StateDump(GameSession& session) {
     }
     const auto stats = director.getRenderer()->lastFrameStats();
     d["render"] = {{"draw_calls", stats.drawCalls}, {"quads", stats.quads}, {"texture_switches", stats.textureSwitches}};
-    const auto& timing = session.timing();
-    std::vector<double> sorted = timing.samples;
-    std::sort(sorted.begin(), sorted.end());
-    const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
-    d["timing"] = {{"frames", timing.frames},
-                   {"mean_ms", timing.frames ? timing.totalMs / static_cast<double>(timing.frames) : 0},
-                   {"p99_ms", p99},
-                   {"max_ms", timing.maxMs},
-                   {"max_frame", timing.maxFrame},
-                   {"max_scene", timing.maxScene}};
+    d["timing"] = std::move(timing);
     return d;
 }
 

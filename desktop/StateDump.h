@@ -4,16 +4,20 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace engine {
 class Director;
 class Node;
+class Platform;
 }  // namespace engine
 class GameSession;
 
 using Json = nlohmann::ordered_json;
 
 Json StateDump(GameSession& session);
+// The same for any host: its log lines and its own "timing" section.
+Json StateDump(engine::Platform& platform, const std::vector<std::string>& logLines, Json timing);
 Json NodeDump(const engine::Node& node);
 Json SharedStateDump();
 // Class name of a node without namespaces ("Sprite", "HomeScreen").

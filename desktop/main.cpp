@@ -4,9 +4,10 @@
 
 #include "CommandLine.h"
 #include "GameSession.h"
-#include "RendererFactory.h"
+#include "Interrupt.h"
 #include "ScriptRunner.h"
 #include "StateDump.h"
+#include "WindowedGame.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    InstallInterruptHandlers();
     if (!cl.headless) return RunWindowedGame(cl);
 
     Script script;
@@ -78,6 +80,10 @@ int main(int argc, char** argv) {
         case RunResult::Status::ERROR:
             std::fprintf(stderr, "%s\n", result.error.c_str());
             return 2;
+        case RunResult::Status::INTERRUPTED:
+            std::fprintf(stderr, "velmora: interrupted by signal %d at %s:%d\n", result.signal, cl.script.c_str(),
+                         result.endedAtLine);
+            return InterruptedExitStatus(result.signal);
     }
     return 0;
 }

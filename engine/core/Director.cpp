@@ -32,6 +32,8 @@ Director::Director(FileUtils& files)
       _renderer(std::make_unique<NullRenderer>()) {
     _previousInstance = currentDirector();
     currentDirector() = this;
+    SceneServices::setCurrent(this);
+    InputServices::setCurrent(this);
 }
 
 Director::~Director() {
@@ -50,7 +52,13 @@ Director::~Director() {
     _view.reset();
     _renderer.reset();
     currentDirector() = _previousInstance;
+    SceneServices::setCurrent(_previousInstance);
+    InputServices::setCurrent(_previousInstance);
 }
+
+NodeTimers* Director::timers() const { return _scheduler.get(); }
+NodeActions* Director::actions() const { return _actionManager.get(); }
+NodeListeners* Director::listeners() const { return _eventDispatcher.get(); }
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
     _renderer = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
@@ -102,6 +110,18 @@ void Director::replaceScene(Scene* scene) {
         return;
     }
     _nextScene = scene;  // switched between frames
+    holdInputForSceneChange();
+}
+
+void Director::holdInputForSceneChange() { _eventDispatcher->setHeld(true); }
+
+bool Director::isSceneChangePending() const { return _nextScene || getTransition(); }
+
+// The hold ends once no switch is pending and no transition runs: after an
+// immediate switch, at a transition's end, or when a created transition was
+// never used.
+void Director::releaseInputHoldIfSettled() {
+    if (_eventDispatcher->isHeld() && !isSceneChangePending()) _eventDispatcher->setHeld(false);
 }
 
 void Director::setNextScene() {
@@ -109,6 +129,10 @@ void Director::setNextScene() {
     _nextScene.reset();
     RefPtr<Scene> old = _runningScene;
     auto* transition = dynamic_cast<TransitionScene*>(next.get());
+    // A transition replaced mid-way lets go of its scenes, keeping the one the
+    // new transition fades from (its incoming scene) running.
+    if (auto* running = dynamic_cast<TransitionScene*>(old.get()); running && running != next.get())
+        running->abandon(transition ? transition->getOutScene() : next.get());
     // A transition keeps its outgoing scene running until it ends.
     if (old && !(transition && old.get() == transition->getOutScene())) {
         if (old->isRunning()) old->onExit();
@@ -140,6 +164,7 @@ void Director::mainLoop(float dt) {
     }
     AutoreleasePool::current().clear();
     if (_nextScene) setNextScene();
+    releaseInputHoldIfSettled();
     // A slice of each frame uploads pictures decoded in the background, so a
     // screen that appears mid-fade finds most of them ready.
     _textureCache->prepareDecoded(*_renderer, 4.0);

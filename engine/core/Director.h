@@ -10,6 +10,9 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/input/InputServices.h"
+#include "engine/scene/ParticleBudget.h"
+#include "engine/scene/SceneServices.h"
 
 namespace engine {
 
@@ -24,7 +27,7 @@ class TextureCache;
 class FileUtils;
 class TransitionScene;
 
-class Director {
+class Director final : public SceneServices, public InputServices {
 public:
     // The current director (the one most recently constructed and alive).
     static Director* getInstance();
@@ -42,6 +45,17 @@ public:
     Renderer* getRenderer() const { return _renderer.get(); }
     void setRenderer(std::unique_ptr<Renderer> renderer);
 
+    ParticleBudget& getParticleBudget() { return _particleBudget; }
+
+    // What nodes and touches reach through the scene's and input's services.
+    NodeTimers* timers() const override;
+    NodeActions* actions() const override;
+    NodeListeners* listeners() const override;
+    Renderer* renderer() const override { return _renderer.get(); }
+    TextureCache* textures() const override { return _textureCache.get(); }
+    Size winSize() const override { return getWinSize(); }
+    ParticleBudget& particleBudget() override { return _particleBudget; }
+
     GLView* getOpenGLView() const { return _view.get(); }
     void setOpenGLView(GLView* view);
 
@@ -49,11 +63,18 @@ public:
     Size getWinSize() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
-    Vec2 convertToGL(const Vec2& viewPoint) const;
+    Vec2 convertToGL(const Vec2& viewPoint) const override;
     Vec2 convertToUI(const Vec2& glPoint) const;
 
     void runWithScene(Scene* scene);
-    void replaceScene(Scene* scene);  // a TransitionScene fades; others switch at once
+    // A TransitionScene fades; others switch between frames. From this call
+    // (or from creating a transition) until the new scene runs on its own, no
+    // event reaches any screen: two events of one frame never start two changes.
+    void replaceScene(Scene* scene);
+    // Whether a scene change is asked for, switching or fading.
+    bool isSceneChangePending() const;
+    // Called by a transition when it is created: input is held from then on.
+    void holdInputForSceneChange();
     Scene* getRunningScene() const { return _runningScene.get(); }
     Scene* getNextScene() const { return _nextScene.get(); }
     // The transition in progress, if any.
@@ -81,7 +102,9 @@ public:
 
 private:
     void setNextScene();
+    void releaseInputHoldIfSettled();
 
+    ParticleBudget _particleBudget;  // first, so it outlives every scene
     std::unique_ptr<ActionManager> _actionManager;
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<EventDispatcher> _eventDispatcher;

@@ -14,7 +14,9 @@ bool TransitionScene::initWithDuration(float duration, Scene* scene) {
     _inScene = scene;
     auto* d = Director::getInstance();
     _outScene = d ? d->getRunningScene() : nullptr;
+    if (auto* running = dynamic_cast<TransitionScene*>(_outScene.get())) _outScene = running->getInScene();
     if (_outScene.get() == scene) _outScene.reset();
+    if (d) d->holdInputForSceneChange();
     return true;
 }
 
@@ -44,6 +46,17 @@ void TransitionScene::cleanup() {
         if (_inScene) _inScene->cleanup();
         if (_outScene) _outScene->cleanup();
     }
+}
+
+void TransitionScene::abandon(Scene* keep) {
+    if (_finished) return;
+    _finished = true;  // onExit and cleanup leave the scenes alone from now on
+    for (Scene* s : {_outScene.get(), _inScene.get()}) {
+        if (!s || s == keep) continue;
+        if (s->isRunning()) s->onExit();
+        s->cleanup();
+    }
+    if (auto* d = Director::getInstance()) d->getEventDispatcher()->setInhibited(false);
 }
 
 void TransitionScene::step(float dt) {

@@ -1,8 +1,10 @@
 // Scene transitions. A fade of duration d: the incoming scene enters at once
 // (its timers and actions start), the outgoing scene stays drawn while black
 // fades in over d/2, then the incoming scene is drawn while black fades out
-// over d/2; the outgoing scene exits at the end. Input is inhibited while it
-// runs and the dispatcher is enabled again at its end.
+// over d/2; the outgoing scene exits at the end. Input is held from its
+// creation, inhibited while it runs, and the dispatcher is enabled again at
+// its end. Created while another transition runs, it fades from that one's
+// incoming scene: a transition is never another's outgoing scene.
 #pragma once
 
 #include "engine/base/Color.h"
@@ -25,6 +27,9 @@ public:
     // Driven by the director each frame while it is not paused.
     virtual void step(float dt);
     bool isFinished() const { return _finished; }
+    // Replaced before its end by another scene: the outgoing and incoming
+    // scenes exit, except keep (the scene the replacement goes on showing).
+    void abandon(Scene* keep);
 
 protected:
     bool initWithDuration(float duration, Scene* scene);

@@ -1,8 +1,9 @@
 // EventDispatcher: delivers touches and keys to listeners, topmost node first
 // (reverse draw order of the running scene). Input arrives from the platform
 // into a queue; the director dispatches the queue at the start of each frame.
-// While disabled (setEnabled(false)) or inhibited (a scene transition runs),
-// every event is dropped, queued ones included.
+// While disabled (setEnabled(false)), inhibited (a scene transition runs) or
+// held (a scene change has been asked for), every event is dropped, queued
+// ones included.
 #pragma once
 
 #include <cstdint>
@@ -12,13 +13,14 @@
 #include "engine/base/Ref.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
+#include "engine/scene/SceneServices.h"
 
 namespace engine {
 
 class Node;
 class Touch;
 
-class EventDispatcher {
+class EventDispatcher final : public NodeListeners {
 public:
     EventDispatcher();
     ~EventDispatcher();
@@ -27,7 +29,7 @@ public:
 
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void removeEventListener(EventListener* listener);
-    void removeEventListenersForTarget(const Node* node);
+    void removeEventListenersForTarget(const Node* node) override;
     std::size_t listenerCount() const { return _listeners.size(); }
 
     void setEnabled(bool enabled) { _enabled = enabled; }
@@ -35,7 +37,11 @@ public:
     // The transition's switch, independent of setEnabled.
     void setInhibited(bool inhibited) { _inhibited = inhibited; }
     bool isInhibited() const { return _inhibited; }
-    bool isDelivering() const { return _enabled && !_inhibited; }
+    // The director's switch from the moment a scene change is asked for until
+    // the new scene runs on its own; a screen's setEnabled cannot lift it.
+    void setHeld(bool held) { _held = held; }
+    bool isHeld() const { return _held; }
+    bool isDelivering() const { return _enabled && !_inhibited && !_held; }
 
     // Queue (from the platform or the script runner), view coordinates.
     void queueTouch(EventTouch::Phase phase, int id, const Vec2& viewPoint);
@@ -65,6 +71,7 @@ private:
     std::vector<RefPtr<Touch>> _touches;
     bool _enabled = true;
     bool _inhibited = false;
+    bool _held = false;
 };
 
 }  // namespace engine

@@ -32,10 +32,20 @@ std::string withSlash(std::string path) {
     return path;
 }
 
+// Against the working folder at the moment the folder is set, so a later
+// change of folder or a lookup among the data folders cannot move it.
+std::string absoluteFolder(const std::string& path) {
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(path), ec);
+    if (ec) return withSlash(path);
+    return withSlash(p.lexically_normal().string());
+}
+
 std::string defaultWritablePath() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return withSlash(xdg) + "velmora/";
-    if (const char* home = std::getenv("HOME"); home && *home) return withSlash(home) + ".local/share/velmora/";
-    return "./velmora-data/";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return absoluteFolder(withSlash(home) + ".local/share/velmora/");
+    return absoluteFolder("./velmora-data/");
 }
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -143,7 +153,7 @@ bool FileUtils::getContents(const std::string& fullPath, std::vector<std::uint8_
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
-    _writablePath = withSlash(path);
+    _writablePath = path.empty() ? std::string() : absoluteFolder(path);
     _writableReady = false;
     _writableReported = false;
 }

@@ -34,8 +34,10 @@ public:
     virtual bool getContents(const std::string& fullPath, std::vector<std::uint8_t>& out,
                              std::uint64_t maxBytes = 256ull << 20, std::string* error = nullptr) const;
 
+    // A relative folder is made absolute against the current working folder
+    // now, so files in it are found by that path whatever happens later.
     void setWritablePath(const std::string& path);
-    // Ends with '/'. Created (with parents) on the first call; if that fails,
+    // Absolute, ends with '/'. Created (with parents) on the first call; if that fails,
     // it is logged once and the path is still returned (writes will fail and
     // be reported by whoever writes); later calls try again quietly. Unset, it
     // is $XDG_DATA_HOME/velmora/, else $HOME/.local/share/velmora/, else

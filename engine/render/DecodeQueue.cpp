@@ -46,7 +46,7 @@ void DecodeJob::cancel() {
 
 namespace {
 // Cores this process may run on (its affinity), not the machine's.
-unsigned usableCores() {
+[[maybe_unused]] unsigned usableCores() {
 #ifdef __linux__
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));

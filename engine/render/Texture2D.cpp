@@ -41,7 +41,7 @@ Texture2D* Texture2D::createFromImage(Image&& image, const std::string& name) {
 
 Texture2D::~Texture2D() {
     if (_pending) _pending->cancel();
-    if (gpuHandle && releaseGpu) releaseGpu(gpuHandle);
+    if (_gpuHandle && _releaseGpu) _releaseGpu(_gpuHandle);
 }
 
 void Texture2D::decodeInBackground(DecodeQueue& queue) {

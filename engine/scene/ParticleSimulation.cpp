@@ -168,7 +168,7 @@ bool ParticleSimulation::step(State& s, Particle& p, float dt) const {
     return finite && s.age < s.life;
 }
 
-void ParticleSimulation::update(float dt, Vec2 emitterWorldPos, float emitterScale) {
+bool ParticleSimulation::update(float dt, Vec2 emitterWorldPos, float emitterScale, std::size_t maxBirths) {
     if (!std::isfinite(dt) || dt < 0) dt = 0;
     dt = std::min(dt, kMaxStep);
     if (!std::isfinite(emitterScale)) emitterScale = 1.0f;
@@ -188,6 +188,7 @@ void ParticleSimulation::update(float dt, Vec2 emitterWorldPos, float emitterSca
     _particles.resize(live);
 
     // 2. Emit: one slot every 1/rate seconds; a slot with the pool full is lost.
+    bool limited = false;
     if (isEmitting()) {
         _accumulator += _infinite ? dt : std::min<double>(dt, _remaining);
         const double interval = 1.0 / _rate;
@@ -197,7 +198,9 @@ void ParticleSimulation::update(float dt, Vec2 emitterWorldPos, float emitterSca
         int attempts = 0;
         while (_accumulator > kTimeEpsilon) {
             // A full pool, or enough tries for this frame: the remaining slots are lost at once.
-            if (_particles.size() >= static_cast<std::size_t>(_capacity) || attempts >= 2 * _capacity) {
+            const bool full = _particles.size() >= static_cast<std::size_t>(_capacity) || attempts >= 2 * _capacity;
+            if (full || static_cast<std::size_t>(attempts) >= maxBirths) {
+                limited = !full;
                 _accumulator -= std::ceil(_accumulator * _rate) * interval;
                 break;
             }
@@ -212,6 +215,7 @@ void ParticleSimulation::update(float dt, Vec2 emitterWorldPos, float emitterSca
         _remaining = std::max(0.0, _remaining - dt);
         if (_remaining < kTimeEpsilon) _remaining = 0;
     }
+    return limited;
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 // particles. A new simulation is emitting for the file's duration.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -38,8 +39,9 @@ public:
 
     // Advances live particles by dt, removes the dead, then emits. Particles
     // born now get their lengths (offsets, speeds, size) times emitterScale,
-    // the emitter's world scale at their birth.
-    void update(float dt, Vec2 emitterWorldPos, float emitterScale = 1.0f);
+    // the emitter's world scale at their birth. At most maxBirths are born;
+    // true when that limit (not the file's own pool) refused a birth.
+    bool update(float dt, Vec2 emitterWorldPos, float emitterScale = 1.0f, std::size_t maxBirths = SIZE_MAX);
 
     void start();                // for the file's duration
     void start(float duration);  // negative: until stopped; 0: nothing

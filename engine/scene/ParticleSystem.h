@@ -1,7 +1,8 @@
 // ParticleSystem: a node that plays one emitter description (a property-list
 // file). Particles live in world space: moving the node moves where new ones
 // are born, not the ones alive. A file that cannot be read or parsed gives an
-// empty system that draws nothing (one log line names the file).
+// empty system that draws nothing (one log line names the file). Births are
+// skipped while the director's particle budget (all systems together) is full.
 #pragma once
 
 #include <memory>
@@ -32,6 +33,7 @@ public:
     bool isLoaded() const { return _simulation != nullptr; }
 
     void update(float dt) override;
+    void onExit() override;
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
 protected:
@@ -43,6 +45,7 @@ private:
     RefPtr<Texture2D> _texture;
     BlendFunc _blend;
     std::vector<Quad> _quads;
+    std::size_t _budgetHeld = 0;  // particles counted in the director's budget
 };
 
 }  // namespace engine

@@ -3,11 +3,11 @@
 #include "engine/render/ImageSave.h"
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
 #include "engine/render/ImageSave.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/SceneServices.h"
 
 namespace engine {
 
@@ -37,8 +37,8 @@ bool RenderTexture::initWithSize(int width, int height) {
 }
 
 Renderer* RenderTexture::renderer() {
-    Director* d = Director::getInstance();
-    Renderer* r = d ? d->getRenderer() : nullptr;
+    SceneServices* s = SceneServices::current();
+    Renderer* r = s ? s->renderer() : nullptr;
     if (!r) return nullptr;
     // Made on first use, and again if the director's renderer was replaced.
     if (!_target || _targetRenderer != r) {
@@ -79,7 +79,7 @@ void RenderTexture::end() {
     Renderer* r = _begun;
     _begun = nullptr;
     // Only the renderer that began can end (it may have been replaced since).
-    if (Director* d = Director::getInstance(); d && d->getRenderer() == r) r->endTarget();
+    if (SceneServices* s = SceneServices::current(); s && s->renderer() == r) r->endTarget();
 }
 
 bool RenderTexture::newImage(Image& out) {

@@ -4,10 +4,10 @@
 #include <iterator>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/SceneServices.h"
 
 namespace engine {
 
@@ -55,8 +55,8 @@ Sprite* make(Sprite* s, Init&& init) {
 }
 
 Texture2D* loadTexture(const std::string& fileName) {
-    auto* d = Director::getInstance();
-    return d ? d->getTextureCache()->addImage(fileName) : nullptr;
+    auto* s = SceneServices::current();
+    return s ? s->textures()->addImage(fileName) : nullptr;
 }
 }  // namespace
 
@@ -182,7 +182,7 @@ BlendFunc Sprite::effectiveBlend() const {
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (!_texture || _rect.isEmpty() || _displayedOpacity == 0) return;
-    if (renderer.drawsPixels() && !_texture->gpuHandle && !_texture->ensurePixels()) return;
+    if (renderer.drawsPixels() && !_texture->isUploaded() && !_texture->ensurePixels()) return;
     const float tw = static_cast<float>(_texture->getPixelsWide());
     const float th = static_cast<float>(_texture->getPixelsHigh());
     if (tw <= 0 || th <= 0) return;
@@ -219,7 +219,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         }
         quads[count++] = {vert(x0, y0, u0, v1), vert(x1, y0, u1, v1), vert(x0, y1, u0, v0), vert(x1, y1, u1, v0)};
     };
-    if (!_texture->hasPixels() && !_texture->gpuHandle) {
+    if (!_texture->hasPixels() && !_texture->isUploaded()) {
         add(ru0, rv0, ru1, rv1);  // not decoded (no pixels to draw): the whole rect
     } else {
         const PixelRect& vis = _texture->getVisibleRect();

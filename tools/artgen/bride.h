@@ -29,7 +29,7 @@ void eyeshadow(cairo_t* cr, int i);
 void blush(cairo_t* cr, int i);
 void lips(cairo_t* cr, int i);
 void hair(cairo_t* cr, int i);
-void hairDressup(cairo_t* cr, int i);    // ends at the shoulders (the dress covers the rest)
+void hairDressup(cairo_t* cr, int i);    // the same style, falls longer below the shoulders
 void earrings(cairo_t* cr, int i);
 void noseRing(cairo_t* cr, int i);
 void tikka(cairo_t* cr, int i);

@@ -98,31 +98,8 @@ void segment(cairo_t* cr, Pt a, Pt b, double wa, double wb) {
     cairo_pattern_destroy(p);
 }
 
-void body(cairo_t* cr, const Pose& pose = kStudio) {
-    // arms
-    for (int k = 0; k < 2; ++k) {
-        const Arm& a = k ? pose.right : pose.left;
-        segment(cr, a.shoulder, a.elbow, 27, 21);
-        segment(cr, a.elbow, a.wrist, 21, 15);
-        if (&a == &pose.holding()) {  // a fist round the stems
-            segment(cr, a.wrist, a.hand, 15, 15);
-            cairo_save(cr);
-            propSpace(cr, pose);
-            ellipse(cr, a.hand.x + 2, a.hand.y, 15, 12);
-            skinFill(cr, a.hand.x - 18, a.hand.x + 16);
-            cairo_move_to(cr, a.hand.x - 8, a.hand.y + 6);
-            cairo_line_to(cr, a.hand.x - 8, a.hand.y - 8);
-            cairo_move_to(cr, a.hand.x, a.hand.y + 8);
-            cairo_line_to(cr, a.hand.x, a.hand.y - 9);
-            cairo_set_line_width(cr, 1);
-            setRgb(cr, skinShadow(), 0.8);
-            cairo_stroke(cr);
-            cairo_restore(cr);
-        } else {
-            segment(cr, a.wrist, a.hand, 15, 16);
-        }
-    }
-    // neck and torso
+// Neck and torso, one closed sub-path.
+void torsoPath(cairo_t* cr) {
     cairo_new_sub_path(cr);
     cairo_move_to(cr, C - 17, 752);
     cairo_line_to(cr, C - 18, 718);
@@ -135,11 +112,108 @@ void body(cairo_t* cr, const Pose& pose = kStudio) {
     cairo_curve_to(cr, C + 58, 706, C + 30, 708, C + 18, 718);
     cairo_line_to(cr, C + 17, 752);
     cairo_close_path(cr);
+}
+
+// Everything of the body below the head: the hair hangs behind it.
+void bodySilhouette(cairo_t* cr, const Pose& pose) {
+    for (const Arm* a : {&pose.left, &pose.right}) {
+        limb(cr, a->shoulder, a->elbow, 27, 21);
+        limb(cr, a->elbow, a->wrist, 21, 15);
+        limb(cr, a->wrist, a->hand, 15, 16);
+    }
+    torsoPath(cr);
+}
+
+// A relaxed hand at the end of the forearm: palm, four fingers curled in
+// towards the body (round the stems when a prop is held) and, on a hand that
+// holds nothing, a thumb (the holding hand's thumb is a picture of its own,
+// over the prop).
+void relaxedHand(cairo_t* cr, const Arm& a, bool withThumb) {
+    const double dl = std::hypot(a.hand.x - a.wrist.x, a.hand.y - a.wrist.y);
+    const Pt d{(a.hand.x - a.wrist.x) / dl, (a.hand.y - a.wrist.y) / dl};
+    Pt n{-d.y, d.x};
+    if (n.x * (C - a.hand.x) - n.y * 50 < 0) n = {-n.x, -n.y};  // towards the body and down
+    auto at = [&](double along, double across) { return Pt{a.hand.x + d.x * along + n.x * across, a.hand.y + d.y * along + n.y * across}; };
+    auto outline = [&](double w) {
+        cairo_set_line_width(cr, w);
+        setRgb(cr, darken(skinShadow(), 0.1), 0.9);
+        cairo_stroke(cr);
+    };
+    // fingers, the far one first
+    for (int k = 3; k >= 0; --k) {
+        const double s = -5.5 + k * 3.7, len = k == 3 ? 7 : (k == 0 ? 8 : 10);
+        const Pt p0 = at(5, s), p1 = at(5 + len, s + 1.5), p2 = at(6 + len, s + 6);
+        for (int pass = 0; pass < 2; ++pass) {
+            cairo_move_to(cr, p0.x, p0.y);
+            cairo_curve_to(cr, p1.x, p1.y, p1.x, p1.y, p2.x, p2.y);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            if (pass == 0) {
+                outline(5.6);
+            } else {
+                cairo_set_line_width(cr, 4.0);
+                setRgb(cr, mix(skin(), skinShadow(), 0.25 + 0.1 * k));
+                cairo_stroke(cr);
+            }
+        }
+    }
+    // palm
+    const Pt w0 = at(-6, 0.5), k0 = at(6, 0.5);
+    limb(cr, w0, k0, 14, 16);
+    cairo_save(cr);
+    cairo_set_line_width(cr, 1.2);
+    setRgb(cr, darken(skinShadow(), 0.1), 0.9);
+    cairo_stroke_preserve(cr);
+    cairo_restore(cr);
+    skinFill(cr, a.hand.x - 14, a.hand.x + 14);
+    // knuckles
+    for (int k = 0; k < 3; ++k) {
+        const Pt q0 = at(4.5, -3.8 + k * 3.7), q1 = at(6.5, -3.8 + k * 3.7);
+        cairo_move_to(cr, q0.x, q0.y);
+        cairo_line_to(cr, q1.x, q1.y);
+    }
+    cairo_set_line_width(cr, 0.8);
+    setRgb(cr, skinShadow(), 0.7);
+    cairo_stroke(cr);
+    if (withThumb) {
+        const Pt t0 = at(-3, -6), t1 = at(7, -7.5);
+        limb(cr, t0, t1, 6.5, 5);
+        cairo_save(cr);
+        cairo_set_line_width(cr, 1);
+        setRgb(cr, darken(skinShadow(), 0.1), 0.9);
+        cairo_stroke_preserve(cr);
+        cairo_restore(cr);
+        skinFill(cr, a.hand.x - 14, a.hand.x + 14);
+    }
+}
+
+void body(cairo_t* cr, const Pose& pose = kStudio) {
+    // arms
+    for (int k = 0; k < 2; ++k) {
+        const Arm& a = k ? pose.right : pose.left;
+        segment(cr, a.shoulder, a.elbow, 27, 21);
+        segment(cr, a.elbow, a.wrist, 21, 15);
+        segment(cr, a.wrist, a.hand, 15, 15);
+        relaxedHand(cr, a, &a != &pose.holding());
+    }
+    torsoPath(cr);
     skinFill(cr, C - 70, C + 70);
     ellipse(cr, C, 746, 20, 8);
     setRgb(cr, skinShadow(), 0.6);
     cairo_fill(cr);
     onFace(cr, head);
+}
+
+// The hair on the full-length figure, cut free of the neck, the shoulders and
+// the arms it falls behind.
+void hairOnFigure(cairo_t* cr, int i, const Pose& pose = kStudio) {
+    cairo_push_group(cr);
+    onFace(cr, [i](cairo_t* c) { hairDressup(c, i); });
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    bodySilhouette(cr, pose);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
 // ---------------------------------------------------------------- dress
@@ -361,79 +435,155 @@ void dress(cairo_t* cr, int i, const Pose& pose = kStudio) {
 
 // ---------------------------------------------------------------- accessories
 
+// A necklace line round the neck: from behind the neck's left side over the
+// collarbone down to its lowest point (depth below the neck base) and up to
+// the right side. t runs 0..1 along it.
+struct NeckLine {
+    double depth, spread;
+    Pt at(double t) const {
+        const double side = t < 0.5 ? -1 : 1, u = t < 0.5 ? 1 - 2 * t : 2 * t - 1;  // 1 at the neck, 0 at the bottom
+        // cubic from the bottom (u = 0) to the neck side (u = 1)
+        const Pt p0{C, 714 - depth}, p1{C + side * spread * 0.9, 714 - depth}, p2{C + side * spread, 712},
+            p3{C + side * 16, 738};
+        const double a = 1 - u;
+        return {a * a * a * p0.x + 3 * a * a * u * p1.x + 3 * a * u * u * p2.x + u * u * u * p3.x,
+                a * a * a * p0.y + 3 * a * a * u * p1.y + 3 * a * u * u * p2.y + u * u * u * p3.y};
+    }
+    void chain(cairo_t* cr, double width, Rgb gold) const {
+        for (int k = 0; k <= 60; ++k) {
+            const Pt q = at(k / 60.0);
+            if (k == 0) cairo_move_to(cr, q.x, q.y);
+            else cairo_line_to(cr, q.x, q.y);
+        }
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_set_line_width(cr, width + 1.2);
+        setRgb(cr, darken(gold, 0.45));
+        cairo_stroke_preserve(cr);
+        cairo_set_line_width(cr, width);
+        setRgb(cr, lighten(gold, 0.1));
+        cairo_stroke(cr);
+    }
+};
+
+void pendantDrop(cairo_t* cr, Pt p, double r, Rgb g) {
+    dropPath(cr, p.x, p.y, r, r * 2.2, 270);
+    fillGold(cr, p.x - r, p.y + r, p.x + r, p.y - r * 2.2);
+    cairo_new_path(cr);
+    gem(cr, p.x, p.y - r * 0.2, r * 0.55, g, GemCut::Drop, 0, false);
+}
+
+// Five designs, each round the neck on a visible chain; the colours change
+// with the number, so every one of the twenty is its own.
 void dressNecklace(cairo_t* cr, int i) {
-    int style = (i - 1) % 4;
+    const int style = (i - 1) % 5;
     Rgb g = gemColour(i + 1), g2 = gemColour(i + 4), gold = goldBase();
-    auto strand = [&](double depth, double spread, double r, int n, bool pearls, Rgb c) {
-        for (int k = 0; k <= n; ++k) {
-            double t = static_cast<double>(k) / n;
-            double x = C + (t - 0.5) * 2 * spread, y = 714 - depth * (1 - std::pow(2 * t - 1, 2));
-            if (pearls) pearl(cr, x, y, r);
-            else bead(cr, x, y, r, c);
-        }
-    };
     switch (style) {
-    case 0:  // rani haar: three long strands and a pendant
-        strand(70, 30, 2.2, 22, true, gold);
-        strand(95, 36, 2.2, 26, false, g);
-        strand(120, 42, 2.4, 30, true, gold);
-        dropPath(cr, C, 594, 11, 24, 270);
-        fillGold(cr, C - 11, 605, C + 11, 568);
-        cairo_new_path(cr);
-        gem(cr, C, 592, 6, g2, GemCut::Drop, 0, false);
-        break;
-    case 1: {  // kundan collar with drops
-        for (int k = 0; k <= 12; ++k) {
-            double t = k / 12.0;
-            double x = C + (t - 0.5) * 70, y = 712 - 40 * (1 - std::pow(2 * t - 1, 2));
-            gem(cr, x, y, 4.2, k % 2 ? g : g2, GemCut::Oval, 0, true);
-            gem(cr, x, y - 10, 2.4, g, GemCut::Drop, 0, false);
+    case 0: {  // rani haar: three strands, beads and pearls, a drop pendant
+        for (int s = 0; s < 3; ++s) {
+            NeckLine l{62.0 + s * 26, 30.0 + s * 6};
+            l.chain(cr, 1.4, gold);
+            for (int k = 2; k <= 38; k += 2) {
+                const Pt q = l.at(k / 40.0);
+                if (s == 1) bead(cr, q.x, q.y, 2.4, g);
+                else pearl(cr, q.x, q.y, 2.2);
+            }
         }
-        gem(cr, C, 650, 8, g, GemCut::Drop);
+        pendantDrop(cr, {C, 600}, 10, g2);
         break;
     }
-    case 2:  // layered gold chains with coins
-        strand(60, 28, 1.6, 24, false, gold);
-        for (int k = 0; k <= 10; ++k) {
-            double t = k / 10.0;
-            double x = C + (t - 0.5) * 76, y = 714 - 100 * (1 - std::pow(2 * t - 1, 2));
-            circle(cr, x, y, 5);
-            fillGold(cr, x - 5, y + 5, x + 5, y - 5);
+    case 1: {  // kundan collar: a short row of set stones with drops under it
+        NeckLine l{40, 30};
+        l.chain(cr, 1.8, gold);
+        for (int k = 4; k <= 36; k += 2) {
+            const Pt q = l.at(k / 40.0);
+            gem(cr, q.x, q.y, 4, k % 4 ? g : g2, GemCut::Oval, 0, true);
+            gem(cr, q.x, q.y - 9, 2.4, g, GemCut::Drop, 0, false);
+        }
+        pendantDrop(cr, {C, 662}, 8, g2);
+        break;
+    }
+    case 2: {  // coin chain: gold coins hanging from a long chain
+        NeckLine l{96, 34};
+        l.chain(cr, 1.6, gold);
+        for (int k = 3; k <= 37; k += 3) {
+            const Pt q = l.at(k / 40.0);
+            circle(cr, q.x, q.y - 5, 4.6);
+            fillGold(cr, q.x - 5, q.y, q.x + 5, q.y - 10);
             cairo_new_path(cr);
         }
-        gem(cr, C, 606, 7, g, GemCut::Round);
+        gem(cr, C, 610, 6.5, g, GemCut::Round);
         break;
-    default:  // floral long chain with a heart
-        for (int k = 0; k <= 8; ++k) {
-            double t = k / 8.0;
-            double x = C + (t - 0.5) * 72, y = 714 - 110 * (1 - std::pow(2 * t - 1, 2));
-            flower(cr, x, y, 6, 5, gold, k % 2 ? g : g2, k * 20.0);
+    }
+    case 3: {  // flowers on a chain, a heart locket
+        NeckLine l{104, 36};
+        l.chain(cr, 1.5, gold);
+        for (int k = 4; k <= 36; k += 4) {
+            const Pt q = l.at(k / 40.0);
+            flower(cr, q.x, q.y, 5.5, 5, lighten(g, 0.2), g2, k * 20.0);
         }
-        heartPath(cr, C, 590, 13, true);
-        fillGold(cr, C - 14, 604, C + 14, 576);
+        heartPath(cr, C, 594, 13, true);
+        fillGold(cr, C - 14, 606, C + 14, 578);
         cairo_new_path(cr);
-        gem(cr, C, 592, 7, g, GemCut::Heart, 180, false);
+        gem(cr, C, 594, 6.5, g, GemCut::Heart, 180, false);
         break;
+    }
+    default: {  // black beads and gold on a fine chain, one big stone
+        NeckLine l{118, 38};
+        l.chain(cr, 1.2, gold);
+        for (int k = 1; k <= 39; ++k) {
+            const Pt q = l.at(k / 40.0);
+            if (k % 5 == 0) bead(cr, q.x, q.y, 2.2, gold);
+            else bead(cr, q.x, q.y, 1.7, hex(0x1A1420));
+        }
+        gem(cr, C, 582, 9, g, GemCut::Marquise, 90, true);
+        break;
+    }
     }
 }
 
 void waistBelt(cairo_t* cr, int i) {
     int style = (i - 1) % 4;
     Rgb g = gemColour(i + 2), g2 = gemColour(i + 5), gold = goldBase();
+    // Each design comes in five ways: as drawn, rose gold, a wide band with two
+    // rows of stones, a chain of beads, and chains hanging at the hips.
+    const int way = ((i - 1) / 4) % 5;
+    if (way == 1) gold = hex(0xE0907C);
+    const double wide = way == 2 ? 6 : 0;
     auto bandY = [](double x) { double d = (x - C) / 46.0; return 468 - 5 * (1 - d * d); };
-    cairo_new_sub_path(cr);
-    for (int k = 0; k <= 20; ++k) {
-        double x = C - 48 + k * 4.8;
-        if (k == 0) cairo_move_to(cr, x, bandY(x) + 7);
-        else cairo_line_to(cr, x, bandY(x) + 7);
+    if (way == 3) {
+        for (int k = 0; k <= 24; ++k) {
+            const double x = C - 48 + k * 4;
+            bead(cr, x, bandY(x), 2.4, gold);
+        }
     }
-    for (int k = 20; k >= 0; --k) {
-        double x = C - 48 + k * 4.8;
-        cairo_line_to(cr, x, bandY(x) - (style == 1 ? 12 : 7));
+    if (way == 4)
+        for (int side = -1; side <= 1; side += 2)
+            for (int c = 0; c < 3; ++c) {
+                const double x = C + side * (34 + c * 6), len = 34 - c * 8;
+                for (int j = 1; j <= 6; ++j) bead(cr, x, bandY(x) - 4 - j * len / 6, 1.6, gold);
+                gem(cr, x, bandY(x) - 8 - len, 3, c == 1 ? g2 : g, GemCut::Drop, 0, false);
+            }
+    if (way != 3) {
+        cairo_new_sub_path(cr);
+        for (int k = 0; k <= 20; ++k) {
+            double x = C - 48 + k * 4.8;
+            if (k == 0) cairo_move_to(cr, x, bandY(x) + 7 + wide);
+            else cairo_line_to(cr, x, bandY(x) + 7 + wide);
+        }
+        for (int k = 20; k >= 0; --k) {
+            double x = C - 48 + k * 4.8;
+            cairo_line_to(cr, x, bandY(x) - (style == 1 ? 12 : 7) - wide);
+        }
+        cairo_close_path(cr);
+        fillGold(cr, 0, 478 + wide, 0, 452 - wide, gold);
+        cairo_new_path(cr);
     }
-    cairo_close_path(cr);
-    fillGold(cr, 0, 478, 0, 452, gold);
-    cairo_new_path(cr);
+    if (way == 2)
+        for (int k = 0; k <= 8; ++k) {
+            const double x = C - 40 + k * 10;
+            gem(cr, x, bandY(x) + 8, 2.6, k % 2 ? g2 : g, GemCut::Oval, 0, false);
+        }
     for (int k = 0; k <= 8; ++k) {
         double x = C - 40 + k * 10;
         gem(cr, x, bandY(x) - (style == 1 ? 2 : 0), 3, k % 2 ? g : g2, style == 3 ? GemCut::Square : GemCut::Round, 0, false);
@@ -441,7 +591,7 @@ void waistBelt(cairo_t* cr, int i) {
     switch (style) {
     case 0:  // centre medallion with a drop
         circle(cr, C, 462, 11);
-        fillGold(cr, C - 11, 473, C + 11, 451);
+        fillGold(cr, C - 11, 473, C + 11, 451, gold);
         cairo_new_path(cr);
         gem(cr, C, 462, 6, g, GemCut::Round, 0, false);
         gem(cr, C, 442, 5, g2, GemCut::Drop);
@@ -608,7 +758,7 @@ void wholeBride(cairo_t* cr, const Look& l, const Pose& pose = kStudio) {
     onFace(cr, eyeliner);
     if (l.nose) onFace(cr, [&](cairo_t* c) { noseRing(c, l.nose); });
     if (l.bangle) bangles(cr, l.bangle, pose);
-    onFace(cr, [&](cairo_t* c) { hairDressup(c, l.hair); });
+    hairOnFigure(cr, l.hair, pose);
     if (l.earring) onFace(cr, [&](cairo_t* c) { earrings(c, l.earring); });
     if (l.tikka) onFace(cr, [&](cairo_t* c) { tikka(c, l.tikka); });
     if (l.tiara) onFace(cr, [&](cairo_t* c) { tiara(c, l.tiara); });
@@ -684,7 +834,7 @@ void addDressup(Registry& r) {
     place(r, "LS_character.png", "LS_character", 202, 473, [](cairo_t* cr) {
         Look l;
         l.hair = 2;
-        l.dress = 3;
+        l.dress = 21;  // an A-line skirt, small enough to end clear of the DRESS UP card
         l.earring = 2;
         l.tiara = 1;
         l.bindi = 3;
@@ -692,8 +842,8 @@ void addDressup(Registry& r) {
         l.bangle = 2;
         l.belt = 3;
         l.props = 2;
-        double m = 0.66;
-        cairo_translate(cr, 222, 830 - 485 * m);
+        double m = 0.55;
+        cairo_translate(cr, 190, 830 - 485 * m);
         cairo_scale(cr, m, m);
         cairo_translate(cr, -384, -400);
         wholeBride(cr, l);
@@ -712,7 +862,7 @@ void addDressup(Registry& r) {
         face(r, numbered("dressup_eyeshadowuse_%d.png", i), "dressup_eyeshadow", 384, 880,
              [i](cairo_t* cr) { eyeshadow(cr, i); });
         face(r, numbered("dressup_eyelashuse_%d.png", i), "dressup_eyelash", 382, 882, [i](cairo_t* cr) { eyelash(cr, i); });
-        face(r, numbered("dressup_hairuse_%d.png", i), "dressup_hair", 359, 874, [i](cairo_t* cr) { hairDressup(cr, i); });
+        place(r, numbered("dressup_hairuse_%d.png", i), "dressup_hair", 359, 874, [i](cairo_t* cr) { hairOnFigure(cr, i); });
         face(r, numbered("dressup_earinguse_%d.png", i), "dressup_earing", 383, 827, [i](cairo_t* cr) { earrings(cr, i); });
         face(r, numbered("dressup_blushuse_%d.png", i), "dressup_blush", 384, 850, [i](cairo_t* cr) { blush(cr, i); });
         face(r, numbered("dressup_tikouse_%d.png", i), "dressup_tiko", 384, 975, [i](cairo_t* cr) { tikka(cr, i); }, 0.41,

@@ -666,11 +666,30 @@ void hair(cairo_t* cr, int i) {
 }
 
 void hairDressup(cairo_t* cr, int i) {
-    cairo_save(cr);
-    cairo_rectangle(cr, -1000, 268, 3000, 2000);
-    cairo_clip(cr);
+    // The full-length figure shows what the close-up leaves out of frame: the
+    // falls go on below the shoulders. Above the line the style is as drawn;
+    // below it the same hair is stretched downwards, so every lock, braid and
+    // ringlet continues without a seam and ends in its own tip.
+    constexpr double kLine = 300, kLonger = 2.2;
+    cairo_push_group(cr);
     hair(cr, i);
+    cairo_pattern_t* drawn = cairo_pop_group(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, -3000, kLine, 6000, 3000);
+    cairo_clip(cr);
+    cairo_set_source(cr, drawn);
+    cairo_paint(cr);
     cairo_restore(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, -3000, kLine - 3000, 6000, 3000);
+    cairo_clip(cr);
+    cairo_translate(cr, 0, kLine);
+    cairo_scale(cr, 1, kLonger);
+    cairo_translate(cr, 0, -kLine);
+    cairo_set_source(cr, drawn);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_pattern_destroy(drawn);
 }
 
 }  // namespace artgen::bride

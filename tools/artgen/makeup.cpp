@@ -1,6 +1,7 @@
 // The make-up studio's bride (a close-up, face around y 560) and her items,
 // each picture cut to land on her where the studio places it; and the item
 // list's thumbnails, which show each item (the last one of a list is "none").
+#include <algorithm>
 #include <functional>
 
 #include "bride.h"
@@ -25,6 +26,24 @@ void place(Registry& r, const std::string& name, const std::string& group, doubl
 }
 
 // A small portrait with the default look, one piece replaced by `extra`.
+// The category bar's top edge lies at y 240 of this space: a necklace that
+// would hang lower is drawn a little shorter (at most by a fifth, so gems stay
+// round) and lifted towards the neck until its lowest point clears the bar.
+void necklaceAboveBar(cairo_t* cr, int i) {
+    constexpr double kLowest = 275, kTop = 352;
+    const Box b = measureYUp([i](cairo_t* c) { necklace(c, i); });
+    cairo_save(cr);
+    if (!b.empty && b.y0 < kLowest) {
+        const double k = std::max(0.8, (kTop - kLowest) / (kTop - b.y0));
+        const double lift = std::max(0.0, kLowest - (kTop - (kTop - b.y0) * k));
+        cairo_translate(cr, 0, lift + kTop);
+        cairo_scale(cr, 1, k);
+        cairo_translate(cr, 0, -kTop);
+    }
+    necklace(cr, i);
+    cairo_restore(cr);
+}
+
 void portrait(cairo_t* cr, int eyeballI, int lashI, int lipI, int hairI, const std::function<void(cairo_t*)>& extra,
               bool extraOverLashes = true) {
     eyeWhite(cr);
@@ -64,7 +83,7 @@ void addMakeup(Registry& r) {
         place(r, numbered("makeup_bindi_use_%d.png", i), "makeup_bindi", 384, 655, [i](cairo_t* cr) { bindi(cr, i); }, 0.5,
               0.9);
         place(r, numbered("makeup_necklaceuse_%d.png", i), "makeup_necklaceuse", 384, 137,
-              [i](cairo_t* cr) { necklace(cr, i); });
+              [i](cairo_t* cr) { necklaceAboveBar(cr, i); });
     }
     for (int i = 1; i <= 40; ++i)
         place(r, numbered("makeup_necklace_use_%d.png", i), "makeup_nosering", 489, 496, [i](cairo_t* cr) { noseRing(cr, i); });

@@ -233,6 +233,21 @@ void badge(cairo_t* cr, int w, int h, Rgb base, const std::function<void(cairo_t
     });
 }
 
+// A particle picker button: a small disc at 55 % opacity, the icon opaque.
+void picker(cairo_t* cr, int w, int h, Rgb base, const std::function<void(cairo_t*, double)>& icon) {
+    squashed(cr, kStretch, [&] {
+        const double sh = h / kStretch, r = std::min(w, static_cast<int>(sh)) * 0.31;
+        cairo_push_group(cr);
+        roundButton(cr, w / 2.0, sh / 2, r, base, [](double) {});
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, 0.55);
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0, sh / 2);
+        icon(cr, r * 0.95);
+        cairo_restore(cr);
+    });
+}
+
 // ---- backgrounds
 
 void skyGradient(cairo_t* cr, int /*w*/, int h, Rgb top, Rgb bottom) {
@@ -571,13 +586,15 @@ void addScreens(Registry& r) {
         squashed(cr, kStretch, [&] {
             pillButton(cr, 10, 20, 280, 110, kRose);
             cairo_save(cr);
-            cairo_translate(cr, 78, 75);
-            circle(cr, 0, 0, 34);
+            cairo_translate(cr, 64, 75);
+            circle(cr, 0, 0, 31);
             setRgb(cr, kMagenta);
             cairo_fill(cr);
-            iconPlay(cr, 40);
+            iconPlay(cr, 37);
             cairo_restore(cr);
-            text(cr, "PLAY", 180, 75, 54, kCream, kMaroon, 6);
+            // The word starts a clear gap to the right of the disc.
+            const double size = 50, w = textWidth(cr, "PLAY", size);
+            text(cr, "PLAY", std::max(184.0, 95 + 16 + w / 2), 75, size, kCream, kMaroon, 6);
         });
     });
     r.fixed("img_btn_Sound_On.png", "buttons", 116, 146, [](cairo_t* cr) {
@@ -600,7 +617,11 @@ void addScreens(Registry& r) {
             [](cairo_t* cr) { badge(cr, 120, 152, hex(0xE8891A), iconPicture, "SCENE"); });
     r.fixed("imgparticles_Btn.png", "buttons", 120, 152,
             [](cairo_t* cr) { badge(cr, 120, 152, hex(0x7B4BB7), iconWand, "MAGIC"); });
-    r.fixed("all_btn_hide_Show.png", "buttons", 90, 112, [](cairo_t* cr) { badge(cr, 90, 112, hex(0x7B4BB7), iconEye); });
+    // The toggle sits on the bar's top edge: its disc is drawn at the top of a
+    // taller canvas, so it shows whole above the bar.
+    r.fixed("all_btn_hide_Show.png", "buttons", 90, 180, [](cairo_t* cr) {
+        squashed(cr, kStretch, [&] { roundButton(cr, 45, 37, 34, hex(0x7B4BB7), [&](double s) { iconEye(cr, s * 0.95); }); });
+    });
     r.fixed("nextBtn.png", "buttons", 170, 120, [](cairo_t* cr) {
         squashed(cr, kStretch, [&] {
             pillButton(cr, 6, 14, 158, 66, hex(0x2BA36A));
@@ -773,16 +794,31 @@ void addScreens(Registry& r) {
         cairo_new_path(cr);
     });
     r.fixed("makeup_normalobjectpanel.png", "panels", kFrameW, kFrameH, [](cairo_t* cr) { frameCard(cr, kFrameW, kFrameH); });
+    // The accessory panel hugs its controls: a bar behind the buttons and their
+    // labels, a round end behind the arrows. Its right end and lower edge stay
+    // clear of what the studios show under it (an item panel's close button,
+    // the thumbnails' faces, the list arrows, the category cards).
     r.fixed("img_extraPanel.png", "panels", 660, 196, [](cairo_t* cr) {
-        roundRect(cr, 6, 8, 648, 180, 44);
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 196);
+        auto shape = [cr] {
+            roundRect(cr, 6, 8, 610, 140, 40);
+            cairo_new_sub_path(cr);
+            circle(cr, 104, 98, 84);
+        };
+        cairo_push_group(cr);
+        shape();
+        strokeGold(cr, 14, kGold);
+        cairo_new_path(cr);
+        shape();
+        cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 182);
         addStop(p, 0, hex(0xFFF1F6), 0.95);
         addStop(p, 1, hex(0xF7B6CC), 0.95);
         cairo_set_source(cr, p);
-        cairo_fill_preserve(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_fill(cr);
         cairo_pattern_destroy(p);
-        strokeGold(cr, 7, kGold);
-        cairo_new_path(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
         circle(cr, 104, 98, 64);
         setRgb(cr, hex(0xE8A0C0), 0.5);
         cairo_fill(cr);
@@ -908,7 +944,9 @@ void addScreens(Registry& r) {
     for (int i = 1; i <= 5; ++i)
         r.fixed(numbered("imgparticle_btn%d.png", i), "imgparticle_btn", 116, 146, [i](cairo_t* cr) {
             static const std::uint32_t cols[] = {0xE8306A, 0x2B86C8, 0xE8891A, 0xD93A4A, 0x7B4BB7};
-            badge(cr, 116, 146, hex(cols[i - 1]), [i](cairo_t* c, double s) {
+            // The fan opens over the bride's face: small discs, see-through, with
+            // their icons solid so each effect still reads.
+            picker(cr, 116, 146, hex(cols[i - 1]), [i](cairo_t* c, double s) {
                 switch (i) {
                 case 1:
                     for (int k = 0; k < 3; ++k) {

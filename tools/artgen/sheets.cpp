@@ -405,7 +405,7 @@ int writeSheets(const Registry& reg, const std::string& resDir, const std::strin
                   makeupBride(s, m);
               },
               lib, dir / "closeup_makeup_hair.png");
-    cropSheet("hair on the dress-up bride", 20, 234, 60, 300, 380, 0.8, 10,
+    cropSheet("hair on the dress-up bride", 20, 214, 60, 340, 520, 0.7, 10,
               [&](Screen& s, int i) {
                   s.sprite("dressup_Bg2.png", 384, 512, 0.5, 0.5, 1, 1.3);
                   DressLook d;
@@ -415,6 +415,24 @@ int writeSheets(const Registry& reg, const std::string& resDir, const std::strin
                   dressBride(s, d, 0);
               },
               lib, dir / "closeup_dressup_hair.png");
+    cropSheet("necklaces on the make-up bride", 20, 184, 560, 400, 300, 0.6, 10,
+              [&](Screen& s, int i) {
+                  bg(s);
+                  MakeupLook m;
+                  m.necklace = i;
+                  makeupBride(s, m);
+              },
+              lib, dir / "closeup_makeup_necklace.png");
+    cropSheet("necklaces and necklace sets on the dress-up bride", 40, 314, 150, 280, 260, 0.8, 10,
+              [&](Screen& s, int i) {
+                  s.sprite("dressup_Bg2.png", 384, 512, 0.5, 0.5, 1, 1.3);
+                  DressLook d;
+                  if (i <= 20) d.dressNecklace = i;
+                  else d.face.necklace = i - 20;
+                  d.dress = i % 25 + 1;
+                  dressBride(s, d, 0);
+              },
+              lib, dir / "closeup_dressup_necklace.png");
     std::printf("artgen: wrote %d contact sheets and screen mock-ups into %s\n", written, outDir.c_str());
     return 0;
 }

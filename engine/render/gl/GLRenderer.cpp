@@ -5,14 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <filesystem>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/platform/GLView.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureGpu.h"
 
 namespace engine {
 
@@ -139,8 +137,7 @@ GLRenderer::~GLRenderer() {
     releaseDeadObjects();
     for (auto& [texture, handle] : _shared->textures) {
         auto* t = const_cast<Texture2D*>(texture);
-        t->gpuHandle = 0;
-        t->releaseGpu = nullptr;
+        TextureGpu::forget(*t);
         glDeleteTextures(1, &handle);
     }
     _shared->textures.clear();
@@ -262,7 +259,7 @@ std::uint32_t GLRenderer::textureHandle(Texture2D* texture) {
     if (!_usable) return 0;
     auto& textures = _shared->textures;
     if (auto it = textures.find(texture); it != textures.end()) return it->second;
-    if (texture->gpuHandle) {
+    if (texture->isUploaded()) {
         // Uploaded by another renderer (another context): not ours to draw.
         if (!_reportedForeign) log("GL: a texture of another renderer was drawn; skipped");
         _reportedForeign = true;
@@ -296,20 +293,19 @@ std::uint32_t GLRenderer::textureHandle(Texture2D* texture) {
         _boundTexture = 0;
         return 0;
     }
-    texture->gpuHandle = id;
-    texture->releaseGpu = [weak = std::weak_ptr<Shared>(_shared), texture](std::uint32_t handle) {
+    TextureGpu::attach(*texture, id, [weak = std::weak_ptr<Shared>(_shared), texture](std::uint32_t handle) {
         if (auto shared = weak.lock()) {
             shared->textures.erase(texture);
             shared->deadTextures.push_back(handle);
         }
-    };
+    });
     textures.emplace(texture, id);
     texture->freePixels();
     return id;
 }
 
 bool GLRenderer::prepareTexture(Texture2D* texture) {
-    if (!texture || texture->gpuHandle) return false;
+    if (!texture || texture->isUploaded()) return false;
     return textureHandle(texture) != 0;
 }
 
@@ -657,10 +653,9 @@ bool GLRenderer::readFramebuffer(std::uint32_t fbo, int width, int height, Image
 
 // --- frame capture -------------------------------------------------------------------
 
-bool GLRenderer::captureFrame(Director& director, Image& out, std::string* error) {
-    Size frame = _context->drawableSize();
-    if (GLView* view = director.getOpenGLView(); view && view->getFrameSize().width > 0)
-        frame = view->getFrameSize();
+bool GLRenderer::captureFrame(const Size& frameSize, const std::function<void()>& draw, Image& out,
+                              std::string* error) {
+    const Size frame = frameSize.width > 0 ? frameSize : _context->drawableSize();
     const int w = static_cast<int>(std::lround(frame.width)), h = static_cast<int>(std::lround(frame.height));
     if (w <= 0 || h <= 0) {
         if (error) *error = "the frame has no size";
@@ -676,29 +671,13 @@ bool GLRenderer::captureFrame(Director& director, Image& out, std::string* error
     GLRenderTarget* previous = _frameTarget;
     const Surface savedBase = _base;
     _frameTarget = t;
-    director.drawScene();
+    draw();
     _frameTarget = previous;
     const bool ok = t->readPixels(out);
     _base = savedBase;
     if (_usable && _targets.empty()) bindSurface(_base);
     if (!ok && error) *error = "the frame could not be read back";
     return ok;
-}
-
-bool captureFrame(Director& director, const std::string& path, std::string* error) {
-    auto* renderer = dynamic_cast<GLRenderer*>(director.getRenderer());
-    if (!renderer) {
-        if (error) *error = "frame capture needs the gl renderer";
-        return false;
-    }
-    Image image;
-    if (!renderer->captureFrame(director, image, error)) return false;
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    if (!parent.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(parent, ec);
-    }
-    return image.saveToFile(path, error);
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -25,7 +26,6 @@
 
 namespace engine {
 
-class Director;
 class GLRenderTarget;
 
 class GLRenderer final : public Renderer {
@@ -50,9 +50,10 @@ public:
     RenderStats lastFrameStats() const override { return _last; }
     void finish() override;
 
-    // Draws the director's current frame into a framebuffer of the view's
-    // frame size (not the window) and reads it back.
-    bool captureFrame(Director& director, Image& out, std::string* error = nullptr);
+    // Runs draw into a framebuffer of frame's size (the drawable's when it
+    // has none) and reads it back; the window's own surface is untouched.
+    bool captureFrame(const Size& frame, const std::function<void()>& draw, Image& out,
+                      std::string* error = nullptr);
 
     GLContext& context() const { return *_context; }
     // Draws everything pending now.
@@ -145,10 +146,5 @@ private:
 };
 
 std::unique_ptr<Renderer> createGLRenderer(std::shared_ptr<GLContext> context, std::string* error = nullptr);
-
-// The runner's `shot`: the current frame of the director as a PNG (any path),
-// of the view's frame size. False with a reason when the renderer is not GL
-// or the file cannot be written.
-bool captureFrame(Director& director, const std::string& path, std::string* error = nullptr);
 
 }  // namespace engine

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <csignal>
 #include <cstdlib>
 
 #include "support/GameFixture.h"
@@ -42,6 +45,16 @@ TEST(ScriptParsing, ReportsTheFileAndLineOfAMistake) {
 }
 
 class Runner : public GameFixture {};
+
+// The host's start-up line is the platform's (standard error, tag "main"),
+// not a line of the game's own log, which the dump shows.
+TEST_F(Runner, StartUpLineGoesToThePlatformLogNotTheGameLog) {
+    testing::internal::CaptureStderr();
+    auto& s = start();
+    const std::string platformLog = testing::internal::GetCapturedStderr();
+    EXPECT_NE(platformLog.find("main: native library initialised\n"), std::string::npos) << platformLog;
+    for (const auto& line : s.logLines()) EXPECT_EQ(line.find("native library"), std::string::npos) << line;
+}
 
 TEST_F(Runner, WaitThenDumpShowsTheSplashAndTheLaunchMetrics) {
     struct Case { int w, h; int inset; float winW, winH; };
@@ -200,5 +213,94 @@ TEST(Program, ExitStatusTellsHowTheRunEnded) {
 
     EXPECT_EQ(run("--script " + back + " --resources " + (dir / "empty").string()), 1) << "no data files there";
     EXPECT_NE(read("stderr").find("no resources found"), std::string::npos);
+    fs::remove_all(dir);
+}
+
+// Through the runner: on the level screen, a way home and a second touch on a
+// choice in one frame (the second with its own touch id). Every dump of the
+// next four seconds shows at most one fade, and the game ends at home.
+TEST_F(Runner, AWayHomeAndAChoiceInOneFrameNeverShowAFadeInsideAFade) {
+    const std::string toLevel = "wait 6\ntap 312 387.68\nwait 4.6\n";
+    struct Case { const char* name; const char* events; };
+    const Case cases[] = {
+        {"back key plus a tap", "key back\ndown 523 688.64 1\nframes 1\nup 523 688.64 1\n"},
+        {"home button plus a second finger", "down 75 952.32\ndown 523 688.64 1\nframes 1\nup 523 688.64 1\nup 75 952.32\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& s = start();
+        std::string text = toLevel + "dump level.json\n" + c.events;
+        for (int i = 0; i < 16; ++i) text += "wait 0.25\ndump d" + std::to_string(i) + ".json\n";
+        Script script;
+        std::string error;
+        ASSERT_TRUE(ParseScript("same-frame.play", text, script, error)) << error;
+        const fs::path out = fs::path(dataDir) / "out";
+        ASSERT_EQ(RunScript(script, s, out.string()).status, RunResult::Status::FINISHED);
+        auto load = [&](const std::string& name) { std::ifstream in(out / name); return Json::parse(in); };
+        EXPECT_EQ(load("level.json")["scene"], "LevelScreen");
+        for (int i = 0; i < 16; ++i) {
+            const Json d = load("d" + std::to_string(i) + ".json");
+            if (d["transition"].is_null()) continue;
+            EXPECT_EQ(d["transition"]["to"], "HomeScreen") << "dump " << i;
+            for (const Json& child : d["tree"]["children"]) EXPECT_NE(child["type"], "TransitionFade") << "dump " << i;
+        }
+        const Json last = load("d15.json");
+        EXPECT_EQ(last["scene"], "HomeScreen");
+        EXPECT_TRUE(last["transition"].is_null());
+        EXPECT_TRUE(last["dispatcher_enabled"].get<bool>());
+        session.reset();
+    }
+}
+
+// SIGTERM and SIGINT stop a headless run between frames with either renderer:
+// the dump on exit is written and the status says which signal it was.
+TEST(Program, ASignalStopsALongRunWithItsDumpWritten) {
+    const fs::path bin = fs::path(VELMORA_BUILD_DIR) / "desktop" / "velmora";
+    if (!fs::exists(bin)) GTEST_SKIP() << "no program at " << bin;
+    const fs::path dir = fs::temp_directory_path() / ("velmora-signal-" + std::to_string(::getpid()));
+    struct Case { const char* renderer; int signal; };
+    for (Case c : {Case{"none", SIGTERM}, Case{"gl", SIGTERM}, Case{"gl", SIGINT}}) {
+        SCOPED_TRACE(std::string(c.renderer) + " " + std::to_string(c.signal));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "long.play") << "frames 3\ndump started.json\nwait 100000\n";
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const int err = ::open((dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(err, 2);
+            ::execl(bin.c_str(), "velmora", "--headless", "--renderer", c.renderer, "--script",
+                    (dir / "long.play").c_str(), "--out", dir.c_str(), "--data-dir", (dir / "data").c_str(),
+                    "--dump-on-exit", (dir / "end.json").c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // The run has got past its start-up once it has written its first dump.
+        int status = 0;
+        bool exited = false;
+        for (int i = 0; i < 6000 && !fs::exists(dir / "started.json"); ++i) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) { exited = true; break; }
+            ::usleep(5000);
+        }
+        ASSERT_FALSE(exited) << "the run ended before its long wait";
+        ::kill(pid, c.signal);
+        for (int i = 0; i < 2000 && !exited; ++i) {
+            exited = ::waitpid(pid, &status, WNOHANG) == pid;
+            if (!exited) ::usleep(5000);
+        }
+        if (!exited) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            ADD_FAILURE() << "still running 10 s after the signal";
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal instead of ending cleanly";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + c.signal);
+        std::ifstream in(dir / "end.json");
+        ASSERT_TRUE(in) << "no dump on exit";
+        EXPECT_GE(Json::parse(in)["frame"].get<int>(), 3);
+        std::ifstream err(dir / "stderr");
+        const std::string text(std::istreambuf_iterator<char>(err), {});
+        EXPECT_NE(text.find("interrupted by signal " + std::to_string(c.signal)), std::string::npos) << text;
+    }
     fs::remove_all(dir);
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "PngWriter.h"
 #include "engine/render/Image.h"
 
 namespace fs = std::filesystem;
@@ -23,55 +25,28 @@ using engine::PixelRect;
 
 namespace {
 
-const fs::path kSuite = fs::path(VELMORA_TESTDATA) / "pngsuite";
-
-std::vector<std::uint8_t> readBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The PngSuite corpus is an outside check: only when VELMORA_PNGSUITE_DIR names it.
+fs::path suiteDir() {
+    const char* dir = std::getenv("VELMORA_PNGSUITE_DIR");
+    return dir && *dir ? fs::path(dir) : fs::path();
 }
+
 
 void writeBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                  static_cast<std::streamsize>(bytes.size()));
 }
 
-std::uint32_t crc32(const std::uint8_t* p, std::size_t n) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    std::uint32_t c = 0xffffffffu;
-    for (std::size_t i = 0; i < n; ++i) c = table[(c ^ p[i]) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
-}
-
-void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int s = 24; s >= 0; s -= 8) out.push_back(std::uint8_t(v >> s));
-}
-
-void appendChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
-    putU32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    putU32(out, crc32(&out[start], data.size() + 4));
-}
+using pngtest::appendChunk;
+using pngtest::Bytes;
+using pngtest::putU32;
 
 // A well-formed RGBA8 PNG signature and IHDR of any claimed size, then the
 // given chunks, a small IDAT (zlib stream of one stored empty block) and IEND.
 std::vector<std::uint8_t> craftPng(std::uint32_t width, std::uint32_t height,
                                    const std::vector<std::uint8_t>& beforeIdat = {}) {
-    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    std::vector<std::uint8_t> ihdr;
-    putU32(ihdr, width);
-    putU32(ihdr, height);
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
-    appendChunk(png, "IHDR", ihdr);
+    std::vector<std::uint8_t> png = pngtest::kSignature;
+    appendChunk(png, "IHDR", pngtest::ihdrData({width, height}));
     png.insert(png.end(), beforeIdat.begin(), beforeIdat.end());
     appendChunk(png, "IDAT", {0x78, 0x01, 0x01, 0x00, 0x00, 0xff, 0xff, 0x00, 0x00, 0x00, 0x01});
     appendChunk(png, "IEND", {});
@@ -133,23 +108,232 @@ bool expectedSuiteAlpha(const std::string& name) {
            name.rfind("tm3", 0) == 0;
 }
 
-std::vector<std::string> suiteFiles() {
+std::vector<std::string> suiteFiles(const fs::path& suite) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(kSuite))
+    for (const auto& entry : fs::directory_iterator(suite))
         if (entry.path().extension() == ".png") names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
+// What the decoder must give for a written picture: RGBA8, low bit depths
+// scaled to 0..255, 16 bits reduced to their high byte, palette entries
+// looked up, transparency from tRNS (a colour key compares all 16 bits).
+std::vector<std::uint8_t> expectedRgba(const pngtest::Picture& p) {
+    const auto& h = p.header;
+    const int channels = pngtest::channelsOf(h.colourType);
+    const std::uint32_t max = (1u << h.bitDepth) - 1;
+    auto to8 = [&](std::uint16_t v) {
+        return std::uint8_t(h.bitDepth == 16 ? v >> 8 : h.bitDepth == 8 ? v : v * 255 / max);
+    };
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < std::size_t(h.width) * h.height; ++i) {
+        const std::uint16_t* s = &p.samples[i * std::size_t(channels)];
+        std::array<std::uint8_t, 4> px{};
+        switch (h.colourType) {
+            case 0: px = {to8(s[0]), to8(s[0]), to8(s[0]), 255}; break;
+            case 2: px = {to8(s[0]), to8(s[1]), to8(s[2]), 255}; break;
+            case 3: {
+                const auto& e = p.palette[s[0]];
+                px = {e[0], e[1], e[2], s[0] < p.paletteAlpha.size() ? p.paletteAlpha[s[0]] : std::uint8_t(255)};
+                break;
+            }
+            case 4: px = {to8(s[0]), to8(s[0]), to8(s[0]), to8(s[1])}; break;
+            default: px = {to8(s[0]), to8(s[1]), to8(s[2]), to8(s[3])}; break;
+        }
+        if (p.colourKey) {
+            const auto& k = *p.colourKey;
+            const bool match = h.colourType == 0 ? s[0] == k[0] : s[0] == k[0] && s[1] == k[1] && s[2] == k[2];
+            if (match) px[3] = 0;
+        }
+        out.insert(out.end(), px.begin(), px.end());
+    }
+    return out;
+}
+
+pngtest::Picture pictureOf(std::uint8_t colourType, std::uint8_t bitDepth, std::uint32_t w, std::uint32_t h,
+                           bool interlaced) {
+    pngtest::Picture p;
+    p.header = {w, h, bitDepth, colourType, 0, 0, std::uint8_t(interlaced ? 1 : 0)};
+    std::uint32_t paletteSize = 0;
+    if (colourType == 3) {
+        paletteSize = bitDepth == 8 ? 200 : (1u << bitDepth);
+        for (std::uint32_t i = 0; i < paletteSize; ++i)
+            p.palette.push_back({std::uint8_t(i * 7), std::uint8_t(255 - i), std::uint8_t(i * 13 + 5)});
+    }
+    p.samples = pngtest::patternSamples(p.header, paletteSize, w * 31 + h);
+    return p;
+}
+
+void expectDecodesTo(const pngtest::Picture& p, bool alpha) {
+    const Bytes png = pngtest::writePng(p);
+    Image image;
+    std::string error;
+    ASSERT_TRUE(image.initWithMemory(png.data(), png.size(), &error)) << error;
+    EXPECT_EQ(image.width(), p.header.width);
+    EXPECT_EQ(image.height(), p.header.height);
+    EXPECT_EQ(image.hasAlpha(), alpha);
+    EXPECT_EQ(image.pixels(), expectedRgba(p));
+    ImageHeader header;
+    ASSERT_TRUE(Image::readHeaderFromMemory(png.data(), png.size(), header, &error)) << error;
+    EXPECT_EQ(header.width, p.header.width);
+    EXPECT_EQ(header.height, p.header.height);
+    EXPECT_EQ(header.hasAlpha, alpha);
+}
+
+class ImagePngSuite : public testing::Test {
+protected:
+    void SetUp() override {
+        suite = suiteDir();
+        if (suite.empty()) GTEST_SKIP() << "VELMORA_PNGSUITE_DIR is not set: the PngSuite corpus is not checked";
+        ASSERT_TRUE(fs::is_directory(suite)) << "VELMORA_PNGSUITE_DIR is not a folder: " << suite;
+    }
+    fs::path suite;
+};
+
 }  // namespace
 
-TEST(ImagePngSuite, ValidFilesDecodeAndBrokenOnesFailCleanly) {
-    const auto names = suiteFiles();
-    ASSERT_GT(names.size(), 150u) << "PngSuite missing under " << kSuite;
+// Every colour type and bit depth, plain and interlaced, at sizes whose rows
+// end inside a byte and whose interlace passes are partly empty.
+TEST(ImageDecode, EveryColourTypeAndBitDepth) {
+    struct Kind {
+        std::uint8_t colourType, bitDepth;
+    };
+    const std::vector<Kind> kinds = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8},  {2, 16}, {3, 1},
+                                     {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> sizes = {{13, 11}, {1, 1}, {9, 2}};
+    for (const Kind k : kinds) {
+        for (const auto& [w, h] : sizes) {
+            for (const bool interlaced : {false, true}) {
+                SCOPED_TRACE("type " + std::to_string(k.colourType) + " depth " + std::to_string(k.bitDepth) + " " +
+                             std::to_string(w) + "x" + std::to_string(h) + (interlaced ? " interlaced" : ""));
+                expectDecodesTo(pictureOf(k.colourType, k.bitDepth, w, h, interlaced),
+                                k.colourType == 4 || k.colourType == 6);
+            }
+        }
+    }
+    // The image data split over many chunks decodes the same.
+    auto split = pictureOf(6, 8, 13, 11, true);
+    split.idatSize = 7;
+    expectDecodesTo(split, true);
+}
+
+TEST(ImageDecode, TransparencyChunksBecomeAlpha) {
+    struct Case {
+        const char* what;
+        std::uint8_t colourType, bitDepth;
+        std::array<std::uint16_t, 3> key;
+    };
+    // Palette with fewer alpha entries than colours: the rest are opaque.
+    for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(interlaced ? "palette, interlaced" : "palette");
+        auto p = pictureOf(3, 4, 13, 11, interlaced);
+        p.paletteAlpha = {0, 64, 255, 128};
+        expectDecodesTo(p, true);
+    }
+    const std::vector<Case> keys = {{"grey 8", 0, 8, {77, 0, 0}},
+                                    {"grey 16", 0, 16, {0x1234, 0, 0}},
+                                    {"grey 2", 0, 2, {1, 0, 0}},
+                                    {"rgb 8", 2, 8, {10, 20, 30}},
+                                    {"rgb 16", 2, 16, {0x1234, 0x5678, 0x9abc}}};
+    for (const auto& c : keys) {
+        SCOPED_TRACE(c.what);
+        auto p = pictureOf(c.colourType, c.bitDepth, 13, 11, false);
+        const int channels = pngtest::channelsOf(c.colourType);
+        // The key itself, and (16 bits) one that differs in the low byte only:
+        // transparent and opaque.
+        for (int ch = 0; ch < channels; ++ch) {
+            p.samples[std::size_t(ch)] = c.key[std::size_t(ch)];
+            p.samples[std::size_t(channels + ch)] = std::uint16_t(c.key[std::size_t(ch)] ^ (c.bitDepth == 16 ? 1 : 0));
+        }
+        if (c.bitDepth != 16) p.samples[std::size_t(channels)] = std::uint16_t(c.key[0] ^ 1);
+        p.colourKey = c.key;
+        const auto expected = expectedRgba(p);
+        ASSERT_EQ(expected[3], 0);
+        ASSERT_EQ(expected[7], 255);
+        expectDecodesTo(p, true);
+    }
+}
+
+// Broken files of every kind fail with a message and leave the image empty;
+// those broken in the signature or header fail the header read too.
+TEST(ImageDecode, BrokenFilesFailCleanly) {
+    const Bytes good = pngtest::writePng(pictureOf(6, 8, 16, 16, false));
+    const std::size_t idat = 8 + 25;  // signature, IHDR chunk
+    auto withIhdr = [](pngtest::Ihdr h) {
+        Bytes png = pngtest::kSignature;
+        appendChunk(png, "IHDR", pngtest::ihdrData(h));
+        appendChunk(png, "IDAT", {0x78, 0x01, 0x01, 0x00, 0x00, 0xff, 0xff, 0x00, 0x00, 0x00, 0x01});
+        appendChunk(png, "IEND", {});
+        return png;
+    };
+    auto changed = [&](std::size_t at, std::uint8_t xorWith) {
+        Bytes b = good;
+        b[at] ^= xorWith;
+        return b;
+    };
+    struct Case {
+        const char* what;
+        Bytes png;
+        bool headerFails;
+    };
+    Bytes noPalette = pngtest::writePng(pictureOf(3, 8, 4, 4, false));
+    noPalette.erase(noPalette.begin() + std::ptrdiff_t(idat), noPalette.begin() + std::ptrdiff_t(idat + 12 + 600));
+    Bytes notZlib = pngtest::kSignature;
+    appendChunk(notZlib, "IHDR", pngtest::ihdrData({4, 4}));
+    appendChunk(notZlib, "IDAT", Bytes(40, 0x55));
+    appendChunk(notZlib, "IEND", {});
+    Bytes firstNotIhdr = pngtest::kSignature;
+    appendChunk(firstNotIhdr, "tEXt", {'a', 0, 'b'});
+    firstNotIhdr.insert(firstNotIhdr.end(), good.begin() + 8, good.end());
+    const std::vector<Case> cases = {
+        {"bad signature", changed(0, 0xff), true},
+        {"line ends changed in the signature", changed(4, '\r' ^ '\n'), true},
+        {"bad header checksum", changed(8 + 4 + 4 + 13, 1), true},
+        {"bad image data checksum", changed(good.size() - 12 - 1, 1), false},
+        {"cut in the image data", Bytes(good.begin(), good.begin() + std::ptrdiff_t(idat + 8 + 20)), false},
+        {"cut in the header", Bytes(good.begin(), good.begin() + 20), true},
+        {"signature only", pngtest::kSignature, true},
+        {"empty", {}, true},
+        {"zero width", withIhdr({0, 4}), true},
+        {"zero height", withIhdr({4, 0}), true},
+        {"width over 2^31", withIhdr({0x80000000u, 4}), true},
+        {"bit depth 3", withIhdr({4, 4, 3, 0}), true},
+        {"colour type 1", withIhdr({4, 4, 8, 1}), true},
+        {"colour type 5", withIhdr({4, 4, 8, 5}), true},
+        {"RGB at 4 bits", withIhdr({4, 4, 4, 2}), true},
+        {"palette at 16 bits", withIhdr({4, 4, 16, 3}), true},
+        {"compression method 1", withIhdr({4, 4, 8, 6, 1}), true},
+        {"filter method 1", withIhdr({4, 4, 8, 6, 0, 1}), true},
+        {"interlace method 2", withIhdr({4, 4, 8, 6, 0, 0, 2}), true},
+        {"image data not zlib", notZlib, false},
+        {"first chunk not the header", firstNotIhdr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image image;
+        std::string error;
+        EXPECT_FALSE(image.initWithMemory(c.png.data(), c.png.size(), &error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_TRUE(image.empty());
+        EXPECT_EQ(image.width(), 0u);
+        ImageHeader header;
+        error.clear();
+        const bool headerOk = Image::readHeaderFromMemory(c.png.data(), c.png.size(), header, &error);
+        EXPECT_EQ(headerOk, !c.headerFails) << error;
+        if (c.headerFails) {
+            EXPECT_FALSE(error.empty());
+        }
+    }
+}
+
+TEST_F(ImagePngSuite, ValidFilesDecodeAndBrokenOnesFailCleanly) {
+    const auto names = suiteFiles(suite);
+    ASSERT_GT(names.size(), 150u) << "PngSuite missing under " << suite;
     int valid = 0, broken = 0;
     for (const auto& name : names) {
         SCOPED_TRACE(name);
-        const std::string path = (kSuite / name).string();
+        const std::string path = (suite / name).string();
         Image image;
         std::string error;
         const bool ok = image.initWithFile(path, &error);
@@ -181,7 +365,7 @@ TEST(ImagePngSuite, ValidFilesDecodeAndBrokenOnesFailCleanly) {
 
 // Files the suite encodes differently (interlacing, IDAT splitting,
 // compression level) must decode to the same pixels.
-TEST(ImagePngSuite, EquivalentEncodingsGiveSamePixels) {
+TEST_F(ImagePngSuite, EquivalentEncodingsGiveSamePixels) {
     const std::vector<std::vector<std::string>> groups = {
         {"basn0g01", "basi0g01"}, {"basn0g02", "basi0g02"}, {"basn0g04", "basi0g04"},
         {"basn0g08", "basi0g08"}, {"basn0g16", "basi0g16", "oi1n0g16", "oi2n0g16", "oi4n0g16", "oi9n0g16"},
@@ -193,19 +377,19 @@ TEST(ImagePngSuite, EquivalentEncodingsGiveSamePixels) {
     };
     for (const auto& group : groups) {
         Image reference;
-        ASSERT_TRUE(reference.initWithFile((kSuite / (group[0] + ".png")).string()));
+        ASSERT_TRUE(reference.initWithFile((suite / (group[0] + ".png")).string()));
         for (std::size_t i = 1; i < group.size(); ++i) {
             SCOPED_TRACE(group[i]);
             Image other;
-            ASSERT_TRUE(other.initWithFile((kSuite / (group[i] + ".png")).string()));
+            ASSERT_TRUE(other.initWithFile((suite / (group[i] + ".png")).string()));
             EXPECT_EQ(other.pixels(), reference.pixels());
         }
     }
 }
 
-TEST(ImagePngSuite, PixelsOfRgbaAndPaletteTransparency) {
+TEST_F(ImagePngSuite, PixelsOfRgbaAndPaletteTransparency) {
     Image rgba;
-    ASSERT_TRUE(rgba.initWithFile((kSuite / "basn6a08.png").string()));
+    ASSERT_TRUE(rgba.initWithFile((suite / "basn6a08.png").string()));
     auto at = [&](const Image& img, std::uint32_t x, std::uint32_t y) {
         const std::uint8_t* p = &img.pixels()[(std::size_t(y) * img.width() + x) * 4];
         return std::array<int, 4>{p[0], p[1], p[2], p[3]};
@@ -219,13 +403,13 @@ TEST(ImagePngSuite, PixelsOfRgbaAndPaletteTransparency) {
 
     // 16-bit grey with alpha: grey spread to r, g, b, both reduced to 8 bits.
     Image greyAlpha16;
-    ASSERT_TRUE(greyAlpha16.initWithFile((kSuite / "basn4a16.png").string()));
+    ASSERT_TRUE(greyAlpha16.initWithFile((suite / "basn4a16.png").string()));
     EXPECT_EQ(at(greyAlpha16, 10, 5), (std::array<int, 4>{0x79, 0x79, 0x79, 0x52}));   // 0x79e7, 0x5295
     EXPECT_EQ(at(greyAlpha16, 20, 27), (std::array<int, 4>{0x9b, 0x9b, 0x9b, 0x42}));  // 0x9bd2, 0x4211
 
     // Palette with tRNS: some pixels fully transparent, some opaque.
     Image palette;
-    ASSERT_TRUE(palette.initWithFile((kSuite / "tbbn3p08.png").string()));
+    ASSERT_TRUE(palette.initWithFile((suite / "tbbn3p08.png").string()));
     EXPECT_FALSE(palette.isFullyOpaque());
     bool transparent = false, opaque = false;
     for (std::size_t i = 3; i < palette.pixels().size(); i += 4) {
@@ -238,7 +422,12 @@ TEST(ImagePngSuite, PixelsOfRgbaAndPaletteTransparency) {
 TEST(ImageHeader, ReadsSizeWithoutTouchingImageData) {
     // Cut the file right after the first IDAT chunk header: the header read
     // must not need any of what follows; a full decode must fail.
-    auto bytes = readBytes(kSuite / "tbbn3p08.png");
+    pngtest::Picture p;
+    p.header = {32, 32, 8, 3};
+    p.palette.assign(16, {10, 20, 30});
+    p.paletteAlpha = {0, 128};
+    p.samples = pngtest::patternSamples(p.header, 16);
+    auto bytes = pngtest::writePng(p);
     std::size_t idat = 8;
     while (std::string(bytes.begin() + std::ptrdiff_t(idat + 4), bytes.begin() + std::ptrdiff_t(idat + 8)) !=
            "IDAT") {

@@ -10,19 +10,31 @@
 #include <string>
 #include <vector>
 
+#include "PngWriter.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/TextureGpu.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
 
-const fs::path kSuite = fs::path(VELMORA_TESTDATA) / "pngsuite";
+void writeFile(const fs::path& path, const pngtest::Bytes& bytes) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                 std::streamsize(bytes.size()));
+}
+
+pngtest::Bytes picture(std::uint8_t colourType) {
+    pngtest::Picture p;
+    p.header = {32, 32, 8, colourType};
+    p.samples = pngtest::patternSamples(p.header);
+    return pngtest::writePng(p);
+}
 
 // A folder of pictures: two search paths, a good RGBA and RGB picture, a
 // file that is not a PNG, and one whose header is fine but whose image data
@@ -34,13 +46,16 @@ protected:
         root = ::mkdtemp(t.data());
         fs::create_directories(root / "a");
         fs::create_directories(root / "b");
-        fs::copy_file(kSuite / "basn6a08.png", root / "a" / "rgba.png");
-        fs::copy_file(kSuite / "basn2c08.png", root / "b" / "rgb.png");
-        fs::copy_file(kSuite / "basn2c08.png", root / "b" / "rgba.png");  // shadowed by a/
-        fs::copy_file(kSuite / "xcrn0g04.png", root / "a" / "garbage.png");
-        std::vector<char> bytes = read(kSuite / "basn6a08.png");
-        bytes.resize(bytes.size() - 40);  // inside the image data
-        std::ofstream(root / "a" / "cut.png", std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        const auto rgba = picture(6), rgb = picture(2);
+        writeFile(root / "a" / "rgba.png", rgba);
+        writeFile(root / "b" / "rgb.png", rgb);
+        writeFile(root / "b" / "rgba.png", rgb);  // shadowed by a/
+        auto garbage = rgb;
+        garbage[4] = '\n';  // the signature's line ends changed, as a text transfer does
+        writeFile(root / "a" / "garbage.png", garbage);
+        auto cut = rgba;
+        cut.resize(cut.size() - 40);  // inside the image data
+        writeFile(root / "a" / "cut.png", cut);
         files.setSearchPaths({(root / "a").string(), (root / "b").string()});
         previousSink = setLogSink([this](const std::string& line) { logLines.push_back(line); });
     }
@@ -49,10 +64,6 @@ protected:
         pool.clear();
         std::error_code ec;
         fs::remove_all(root, ec);
-    }
-    static std::vector<char> read(const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
     std::size_t linesMentioning(const std::string& word) const {
         return std::size_t(std::count_if(logLines.begin(), logLines.end(),
@@ -128,8 +139,7 @@ TEST_F(TextureFixture, ImageTextureIsPremultipliedAndReleasesItsGpuHandle) {
         EXPECT_EQ(tex->getPixels(), (std::vector<std::uint8_t>{100, 50, 25, 128, 0, 0, 0, 0}));
         EXPECT_FALSE(tex->isOpaque());
         EXPECT_EQ(tex->getVisibleRect().width, 1u);
-        tex->gpuHandle = 7;
-        tex->releaseGpu = [&](std::uint32_t handle) { released.push_back(handle); };
+        TextureGpu::attach(*tex, 7, [&](std::uint32_t handle) { released.push_back(handle); });
         pool.clear();  // drop the factory's reference; tex keeps one
         EXPECT_TRUE(released.empty());
         tex->freePixels();
@@ -171,8 +181,7 @@ TEST_F(TextureFixture, RemoveAllTexturesKeepsHeldTexturesAlive) {
     RefPtr<Texture2D> held = cache.addImage("rgba.png");
     ASSERT_TRUE(held);
     bool released = false;
-    held->gpuHandle = 3;
-    held->releaseGpu = [&](std::uint32_t) { released = true; };
+    TextureGpu::attach(*held, 3, [&](std::uint32_t) { released = true; });
     pool.clear();
     cache.removeAllTextures();
     EXPECT_EQ(cache.size(), 0u);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "GLFixture.h"
+#include "engine/capture/FrameCapture.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/TextureGpu.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 
@@ -45,7 +47,7 @@ TEST_F(GLRenderer_, SpriteDrawsItsTexelsOneToOneAndFreesTheCpuCopy) {
             EXPECT_TRUE(colorNear(pixelAt(image, x, y), checker(x, y), checker(x, y).a == 255 ? 0 : 2))
                 << "texel " << x << ", " << y;
     Texture2D* texture = sprite->getTexture();
-    EXPECT_NE(texture->gpuHandle, 0u);
+    EXPECT_NE(TextureGpu::handle(*texture), 0u);
     EXPECT_FALSE(texture->hasPixels());
     EXPECT_EQ(gl->uploadedTextureCount(), 1u);
 }
@@ -338,6 +340,6 @@ TEST_F(GLRenderer_, GpuTexturesGoWithTheirTexturesAndTheRenderer) {
     EXPECT_EQ(gl->uploadedTextureCount(), 1u);
     // b.png's texture outlives the renderer: it forgets the GL name it no longer has.
     platform.reset();
-    EXPECT_EQ(kept->gpuHandle, 0u);
-    EXPECT_FALSE(kept->releaseGpu);
+    EXPECT_EQ(TextureGpu::handle(*kept), 0u);
+    EXPECT_FALSE(TextureGpu::hasRelease(*kept));
 }

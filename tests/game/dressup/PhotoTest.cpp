@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "DressUpStudioFixture.h"
+#include "StateDump.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 
@@ -221,4 +224,40 @@ TEST_F(Photo, PopupShowsTheCapturedPixelsWhateverBecomesOfTheFile) {
     EXPECT_FALSE(v.capture_popup_open);
     s().wait(1.1);
     EXPECT_EQ(screenName(), "DressUpView");
+}
+
+// The data folder given as a relative, a "./" and an absolute path: the popup
+// shows the saved photo and the same pictures are saved, since files of the
+// writable folder are found by their full path, never among the data folders.
+TEST_F(Photo, RelativeAndAbsoluteDataFoldersGiveTheSamePopupAndPictures) {
+    const fs::path base = fs::temp_directory_path() / ("velmora-reldir-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "elsewhere");
+    const fs::path home = fs::current_path();
+    fs::current_path(base);
+    std::vector<Json> files;
+    for (const std::string& dir : {std::string("data"), std::string("./dot/data/"), (base / "abs").string()}) {
+        SCOPED_TRACE(dir);
+        SessionOptions o;
+        o.dataDir = dir;
+        ASSERT_NE(open(o), nullptr);
+        fs::current_path(base / "elsewhere");  // a later change of folder moves nothing
+        finish();
+        photograph();
+        ASSERT_TRUE(view->capture_popup_open);
+        EXPECT_NE(view->captured_image->getTexture(), nullptr);
+        EXPECT_FALSE(logged("cannot be shown"));
+        tapNode(view->popup_share_btn);
+        s().wait(0.3);
+        EXPECT_TRUE(fs::is_regular_file(base / dir / "Tovelin_girl2.png"));
+        files.push_back(StateDump(s())["files"]);
+        session.reset();
+        fs::current_path(base);
+    }
+    fs::current_path(home);
+    fs::remove_all(base);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].size(), 2u) << files[0].dump();
+    EXPECT_EQ(files[0], files[1]);
+    EXPECT_EQ(files[0], files[2]);
 }

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
-#include "engine/platform/Platform.h"
 #include "engine/render/Image.h"
+#include "engine/capture/FrameCapture.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "support/GameFixture.h"
 
@@ -16,15 +16,15 @@ TEST_F(HiddenQuads, LeaveEveryScreenOfTheTourAsItWas) {
     SessionOptions options;
     options.renderer = "gl";
     auto& s = start(options);
-    auto& director = s.platform().director();
+    auto& director = this->director();
     auto* gl = dynamic_cast<engine::GLRenderer*>(director.getRenderer());
     ASSERT_TRUE(gl);
     auto same = [&](const char* where) {
         engine::Image all, skipped;
         gl->setSkipsHidden(false);
-        ASSERT_TRUE(gl->captureFrame(director, all)) << where;
+        ASSERT_TRUE(engine::captureFrame(director, all)) << where;
         gl->setSkipsHidden(true);
-        ASSERT_TRUE(gl->captureFrame(director, skipped)) << where;
+        ASSERT_TRUE(engine::captureFrame(director, skipped)) << where;
         EXPECT_TRUE(all.pixels() == skipped.pixels()) << where;
     };
     s.wait(1);

@@ -237,3 +237,32 @@ TEST_F(FrontScreens, MusicSwitchedOffStaysOffOnANewHomeScreen) {
     EXPECT_TRUE(s.platform().audio().music().playing);
     EXPECT_FLOAT_EQ(s.platform().audio().getBackgroundMusicVolume(), 0);
 }
+
+// Two events in one frame on the level screen: a way home (back key, or the
+// home button) and a second touch on a choice. The first wins: the game
+// lands on the home screen, through one fade, never a fade inside a fade.
+TEST_F(FrontScreens, AWayHomeAndAChoiceInOneFrameGoHomeThroughOneFade) {
+    struct Case { const char* name; bool backKey; };
+    for (Case c : {Case{"back key plus a tap", true}, Case{"home button plus a second finger", false}}) {
+        SCOPED_TRACE(c.name);
+        auto& s = toLevel();
+        if (c.backKey)
+            s.key(engine::KeyCode::BACK);
+        else
+            s.down(75, W(1062.4f), 0);
+        s.down(523, W(732.8f), 1);
+        s.frames(1);
+        s.up(523, W(732.8f), 1);
+        if (!c.backKey) s.up(75, W(1062.4f), 0);
+        for (int i = 0; i < 4 * 60; ++i) {
+            s.frames(1);
+            if (auto* t = director().getTransition()) {
+                EXPECT_EQ(dynamic_cast<engine::TransitionScene*>(t->getOutScene()), nullptr) << "frame " << i;
+                EXPECT_EQ(dynamic_cast<engine::TransitionScene*>(t->getInScene()), nullptr) << "frame " << i;
+            }
+        }
+        EXPECT_EQ(screenName(), "HomeScreen");
+        EXPECT_TRUE(director().getEventDispatcher()->isDelivering());
+        session.reset();
+    }
+}

@@ -1,0 +1,135 @@
+// Plays a play script in headless Chromium against the browser build, with
+// real input: mouse or touch events dispatched through the browser's input
+// pipeline, which the page turns into pointer events and touches. Writes the
+// script's screenshots and dumps under --out like the desktop runner.
+//   node drive.mjs --site DIR --script FILE --out DIR --input mouse|touch
+//                  --profile desktop|phone [--date YYYY-MM-DD] [--reload-check]
+import { createRequire } from 'node:module';
+import http from 'node:http';
+import fs from 'node:fs';
+import path from 'node:path';
+
+// The driver package lives in the web cache (scripts/web-check installs it there).
+const require = createRequire(path.join(process.env.VELMORA_NODE_MODULES || '.', 'x.js'));
+const { chromium } = require('playwright-core');
+
+const args = Object.fromEntries(process.argv.slice(2).reduce((acc, a, i, all) => {
+  if (a.startsWith('--')) acc.push([a.slice(2), all[i + 1] && !all[i + 1].startsWith('--') ? all[i + 1] : true]);
+  return acc;
+}, []));
+const profiles = {
+  desktop: { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 1, hasTouch: true },
+  phone: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+};
+const profile = profiles[args.profile || 'desktop'];
+const touch = args.input === 'touch';
+const outDir = args.out;
+fs.mkdirSync(outDir, { recursive: true });
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+      res.writeHead(404); res.end(); return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function parse(text) {
+  return text.split('\n').map((l) => l.replace(/#.*/, '').trim()).filter(Boolean).map((l) => l.split(/\s+/));
+}
+
+const server = await serve(path.resolve(args.site));
+const url = `http://127.0.0.1:${server.address().port}/index.html?test${args.date ? '&date=' + args.date : ''}`;
+const launchArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
+if (process.getuid && process.getuid() === 0) launchArgs.push('--no-sandbox');
+const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: launchArgs });
+const context = await browser.newContext(profile);
+const page = await context.newPage();
+const errors = [];
+page.on('pageerror', (e) => errors.push(String(e)));
+page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+const cdp = await context.newCDPSession(page);
+
+async function open() {
+  const t0 = Date.now();
+  await page.goto(url);
+  await page.waitForFunction(() => window.velmora && window.velmora.ready, null, { timeout: 120000 });
+  return Date.now() - t0;
+}
+
+const interval = 1 / 60;
+const framesFor = (s) => (s > 0 ? Math.ceil(s / interval - 1e-6) : 0);
+const step = (n) => page.evaluate((n) => window.velmora.step(n), n);
+let ended = false;
+async function frames(n) {
+  if (ended || n <= 0) return;
+  if (!(await step(n))) ended = true;
+}
+async function pointer(phase, x, y) {
+  const [px, py] = await page.evaluate(([x, y]) => window.velmora.toPage(x, y), [x, y]);
+  if (touch) {
+    const type = ['touchStart', 'touchMove', 'touchEnd'][phase];
+    await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: phase === 2 ? [] : [{ x: px, y: py, id: 0 }] });
+  } else {
+    const type = ['mousePressed', 'mouseMoved', 'mouseReleased'][phase];
+    await cdp.send('Input.dispatchMouseEvent', { type, x: px, y: py, button: 'left', buttons: phase === 2 ? 0 : 1, clickCount: 1 });
+  }
+}
+
+async function play(file) {
+  for (const [cmd, ...a] of parse(fs.readFileSync(file, 'utf8'))) {
+    if (ended) break;
+    const n = a.map(Number);
+    switch (cmd) {
+      case 'wait': await frames(framesFor(n[0])); break;
+      case 'frames': await frames(n[0]); break;
+      case 'down': await pointer(0, n[0], n[1]); break;
+      case 'move': await pointer(1, n[0], n[1]); break;
+      case 'up': await pointer(2, n[0], n[1]); break;
+      case 'tap': await pointer(0, n[0], n[1]); await frames(1); await pointer(2, n[0], n[1]); await frames(1); break;
+      case 'drag': {
+        await pointer(0, n[0], n[1]); await frames(1);
+        const k = Math.max(1, framesFor(n[4]));
+        for (let i = 1; i <= k; ++i) {
+          const f = Math.fround(i / k);
+          await pointer(1, Math.fround(n[0] + (n[2] - n[0]) * f), Math.fround(n[1] + (n[3] - n[1]) * f));
+          await frames(1);
+        }
+        await frames(1); await pointer(2, n[2], n[3]);
+        break;
+      }
+      case 'key':
+        if (a[0] === 'back') await page.keyboard.press('Escape');
+        else await page.evaluate((c) => window.velmora.key(c), n[0]);
+        break;
+      case 'background': await page.evaluate(() => window.velmora.background()); break;
+      case 'foreground': await page.evaluate(() => window.velmora.foreground()); break;
+      case 'date': await page.evaluate((d) => window.velmora.setDate(d), a[0]); break;
+      case 'shot': await page.screenshot({ path: path.join(outDir, a[0]) }); break;
+      case 'dump': fs.writeFileSync(path.join(outDir, a[0]), await page.evaluate(() => window.velmora.dump())); break;
+      default: throw new Error(`${file}: unknown command ${cmd}`);
+    }
+  }
+}
+
+const result = { firstLoadMs: await open() };
+await play(args.script);
+fs.writeFileSync(path.join(outDir, 'final.json'), await page.evaluate(() => window.velmora.dump()));
+result.shared = await page.evaluate(() => window.velmora.page.shared);
+result.opened = await page.evaluate(() => window.velmora.page.opened);
+result.overlays = await page.evaluate(() => window.velmora.page.overlays);
+if (args['reload-check']) {
+  await page.evaluate(() => window.velmora.saved());
+  await open();
+  await frames(1);
+  fs.writeFileSync(path.join(outDir, 'after-reload.json'), await page.evaluate(() => window.velmora.dump()));
+}
+result.errors = errors;
+fs.writeFileSync(path.join(outDir, 'browser.json'), JSON.stringify(result, null, 2));
+await browser.close();
+server.close();

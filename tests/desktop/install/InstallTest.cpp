@@ -1,0 +1,104 @@
+// The installed game: `cmake --install` into a fresh prefix, then the
+// installed program plays the headless tour from the root folder and must
+// leave the same dumps as the build tree's program. The tour runs without
+// drawing (its screenshots left out), so the check costs a second, not minutes.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The dump without its wall-clock sections.
+nlohmann::json deterministicDump(const fs::path& p) {
+    auto d = nlohmann::json::parse(slurp(p));
+    d.erase("timing");
+    d.erase("render");
+    return d;
+}
+
+class Installed : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string t = (fs::temp_directory_path() / "velmora-install-XXXXXX").string();
+        root = ::mkdtemp(t.data());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+    // Plays the tour from "/" with the given program; the run's folder is
+    // the same path each time (the log names the data folder), kept as keep.
+    void playTour(const fs::path& program, const fs::path& keep) {
+        const fs::path script = root / "tour.play";
+        if (!fs::exists(script)) {
+            std::ifstream in(fs::path(VELMORA_SOURCE_DIR) / "scripts" / "tour.play");
+            std::ofstream out(script);
+            for (std::string line; std::getline(in, line);)
+                if (line.rfind("shot ", 0) != 0) out << line << "\n";
+        }
+        const fs::path run = root / "run";
+        fs::create_directories(run);
+        const std::string command = "cd / && " + quoted(program) + " --headless --renderer none --script " +
+                                    quoted(script) + " --out " +
+                                    quoted(run) + " --data-dir " + quoted(run / "data") + " --dump-on-exit " +
+                                    quoted(run / "final.json") + " > " + quoted(root / (keep.filename().string() + ".log")) +
+                                    " 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << slurp(root / (keep.filename().string() + ".log"));
+        fs::rename(run, keep);
+    }
+    fs::path root;
+};
+
+}  // namespace
+
+TEST_F(Installed, PlaysFromAnyFolderLikeTheBuildTree) {
+    const fs::path prefix = root / "prefix";
+    const std::string install = std::string("'") + VELMORA_CMAKE_COMMAND + "' --install " +
+                                quoted(VELMORA_BUILD_DIR) + " --prefix " + quoted(prefix) + " > " +
+                                quoted(root / "install.log") + " 2>&1";
+    ASSERT_EQ(std::system(install.c_str()), 0) << slurp(root / "install.log");
+    for (const char* file : {"bin/velmora", "share/velmora/Splash_Screen.png", "share/velmora/TovelinBgMusic.mp3",
+                             "share/velmora/starlight.plist", "share/velmora/host_settings.txt",
+                             "share/applications/velmora.desktop", "share/icons/hicolor/scalable/apps/velmora.svg"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+    EXPECT_NE(slurp(prefix / "share/applications/velmora.desktop").find("Exec=velmora"), std::string::npos);
+
+    playTour(fs::path(VELMORA_BUILD_DIR) / "desktop" / "velmora", root / "from-build");
+    playTour(prefix / "bin" / "velmora", root / "installed");
+
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(root / "from-build")) names.insert(e.path().filename().string());
+    ASSERT_TRUE(names.count("final.json"));
+    ASSERT_GT(names.size(), 3u);  // the tour's dumps and the saved pictures' folder
+    for (const auto& name : names) {
+        SCOPED_TRACE(name);
+        const fs::path a = root / "from-build" / name, b = root / "installed" / name;
+        ASSERT_TRUE(fs::exists(b));
+        if (fs::path(name).extension() == ".json") {
+            EXPECT_EQ(deterministicDump(a), deterministicDump(b));
+        }
+    }
+    // Both saved pictures, at the design size.
+    const auto final = deterministicDump(root / "installed" / "final.json");
+    for (const char* picture : {"Tovelin_girl1.png", "Tovelin_girl2.png"}) {
+        EXPECT_EQ(final["files"][picture]["width"], 768) << picture;
+        EXPECT_EQ(final["files"][picture]["height"], 1024) << picture;
+    }
+    EXPECT_EQ(final["scene"], "DressUpView");
+}

@@ -1,0 +1,307 @@
+// WebSession: one run of the game in a browser page — the engine's services
+// (data files preloaded into the in-memory file system, the writable folder
+// mounted on IndexedDB by the page), the one application object, the view
+// over the page's WebGL canvas and the frame clock. The page's script
+// (web/library.js) calls the exported entry points below; a page opened for
+// tests steps frames itself and reads state dumps.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AppDelegate.h"
+#include "GameState.h"
+#include "StateDump.h"
+#include "WebBackends.h"
+#include "engine/base/Log.h"
+#include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/GLView.h"
+#include "engine/core/Platform.h"
+#include "engine/render/gl/GLContext.h"
+#include "engine/render/gl/GLRenderer.h"
+
+extern "C" void velmora_js_files_changed();
+
+namespace {
+
+using namespace engine;
+
+constexpr const char* kResources = "/data/";
+constexpr const char* kWritable = "/save/";
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kMaxStepsPerFrame = 2;
+
+// The page's WebGL 1 context on the canvas; the browser presents each frame.
+class CanvasContext final : public GLContext {
+public:
+    explicit CanvasContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle) : _handle(handle) {}
+    ~CanvasContext() override { emscripten_webgl_destroy_context(_handle); }
+    bool makeCurrent() override { return emscripten_webgl_make_context_current(_handle) == EMSCRIPTEN_RESULT_SUCCESS; }
+    Size drawableSize() const override {
+        int w = 0, h = 0;
+        emscripten_webgl_get_drawing_buffer_size(_handle, &w, &h);
+        return Size(static_cast<float>(w), static_cast<float>(h));
+    }
+
+private:
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _handle;
+};
+
+class CanvasView final : public GLView {
+public:
+    static CanvasView* create(const std::string& name, float width, float height) {
+        auto* view = new CanvasView(name);
+        view->setFrameSize(width, height);
+        view->autorelease();
+        return view;
+    }
+    bool isOpenGLReady() const override { return true; }
+
+private:
+    using GLView::GLView;
+};
+
+struct Session {
+    std::unique_ptr<Platform> platform;
+    std::unique_ptr<AppDelegate> app;
+    std::shared_ptr<CanvasContext> context;
+    std::vector<std::string> log;
+    bool background = false;
+    bool testMode = false;
+    double lastMs = -1;
+    double pending = 0;  // game time owed to the fixed steps
+    int width = 0, height = 0;
+    std::string filesSignature;
+};
+
+std::unique_ptr<Session>& session() {
+    static std::unique_ptr<Session> s;
+    return s;
+}
+
+std::shared_ptr<CanvasContext> createContext(bool preserve) {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 1;
+    attrs.minorVersion = 0;
+    attrs.alpha = false;
+    attrs.depth = false;
+    attrs.stencil = true;
+    attrs.antialias = false;
+    attrs.premultipliedAlpha = true;
+    attrs.preserveDrawingBuffer = preserve;  // tests read frames back between animation frames
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = emscripten_webgl_create_context("#canvas", &attrs);
+    if (handle <= 0) return nullptr;
+    auto context = std::make_shared<CanvasContext>(handle);
+    if (!context->makeCurrent()) return nullptr;
+    return context;
+}
+
+// Sizes, names and times of the writable folder's files: a save shows as a
+// change here once it has completed (atomic writes rename into place).
+std::string filesSignature() {
+    std::string sig;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(kWritable, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name[0] == '.') continue;  // temporaries of atomic writes
+        std::error_code e2;
+        const auto size = entry.file_size(e2);
+        const auto time = entry.last_write_time(e2).time_since_epoch().count();
+        sig += name + ":" + std::to_string(static_cast<unsigned long long>(size)) + ":" + std::to_string(static_cast<long long>(time)) + ";";
+    }
+    return sig;
+}
+
+void checkSaves(Session& s) {
+    std::string sig = filesSignature();
+    if (sig != s.filesSignature) {
+        s.filesSignature = std::move(sig);
+        velmora_js_files_changed();
+    }
+}
+
+void start(int width, int height, bool testMode, const char* date) {
+    session().reset();
+    RestoreInitialState();
+    auto s = std::make_unique<Session>();
+    s->testMode = testMode;
+    s->width = width;
+    s->height = height;
+    Session* raw = s.get();
+    setLogSink([raw](const std::string& line) {
+        raw->log.push_back(line);
+        std::printf("%s\n", line.c_str());
+    });
+    setLogToStderr(false);
+
+    PlatformConfig config;
+    config.searchPaths = {kResources, std::string(kResources) + "particles/"};
+    config.writablePath = kWritable;
+    config.audio = std::make_unique<webhost::WebAudioBackend>();
+    config.host = std::make_unique<webhost::WebHostBackend>(std::string(kResources) + "host_settings.txt", kWritable);
+    config.device = std::make_unique<webhost::WebDeviceBackend>();
+    s->context = createContext(testMode);
+    if (s->context) {
+        std::string error;
+        config.renderer = GLRenderer::create(s->context, &error);
+        if (!config.renderer) log("no WebGL renderer (%s); drawing nothing", error.c_str());
+    } else {
+        log("no WebGL context on the page; drawing nothing");
+    }
+    config.createView = [raw](const std::string& name) -> GLView* {
+        return CanvasView::create(name, static_cast<float>(raw->width), static_cast<float>(raw->height));
+    };
+    s->platform = std::make_unique<Platform>(std::move(config));
+    if (date && *date) {
+        int y = 0, m = 0, d = 0;
+        if (std::sscanf(date, "%d-%d-%d", &y, &m, &d) == 3) s->platform->device().setDate(y, m, d);
+    }
+    log("main: native library initialised");
+    s->app = std::make_unique<AppDelegate>();
+    s->app->initGLContextAttrs();
+    Director& director = s->platform->director();
+    director.setOpenGLView(CanvasView::create("Velmora", static_cast<float>(width), static_cast<float>(height)));
+    session() = std::move(s);
+    session()->filesSignature = filesSignature();
+    session()->app->applicationDidFinishLaunching();
+}
+
+bool step(Session& s) {
+    Director& director = s.platform->director();
+    if (director.isEnded()) return false;
+    director.mainLoop(static_cast<float>(kStep));
+    checkSaves(s);
+    return !director.isEnded();
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void velmora_start(int width, int height, int testMode, const char* date) {
+    start(width, height, testMode != 0, date);
+}
+
+// One animation frame: as many fixed steps as the time since the last frame
+// holds, at most two (a slow device plays slower, never jumps). 0 once ended.
+EMSCRIPTEN_KEEPALIVE int velmora_frame(double nowMs) {
+    auto& s = session();
+    if (!s) return 1;
+    if (s->background || s->testMode) return 1;
+    if (s->lastMs < 0) {
+        s->lastMs = nowMs;
+        s->pending = kStep;  // the first frame draws at once
+    } else {
+        s->pending += (nowMs - s->lastMs) / 1000.0;
+        s->lastMs = nowMs;
+    }
+    int steps = 0;
+    while (s->pending >= kStep * 0.999 && steps < kMaxStepsPerFrame) {
+        s->pending -= kStep;
+        ++steps;
+        if (!step(*s)) return 0;
+    }
+    s->pending = std::min(s->pending, kStep);
+    return 1;
+}
+
+// Tests: n fixed steps now. 0 once ended.
+EMSCRIPTEN_KEEPALIVE int velmora_step(int n) {
+    auto& s = session();
+    if (!s) return 0;
+    for (int i = 0; i < n; ++i)
+        if (!step(*s)) return 0;
+    return 1;
+}
+
+EMSCRIPTEN_KEEPALIVE void velmora_resize(int width, int height) {
+    auto& s = session();
+    if (!s || width <= 0 || height <= 0) return;
+    s->width = width;
+    s->height = height;
+    if (GLView* view = s->platform->director().getOpenGLView())
+        view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+}
+
+// phase: 0 began, 1 moved, 2 ended, 3 cancelled; canvas pixels, y down.
+EMSCRIPTEN_KEEPALIVE void velmora_touch(int phase, int id, float x, float y) {
+    auto& s = session();
+    if (!s || phase < 0 || phase > 3) return;
+    static constexpr EventTouch::Phase phases[] = {EventTouch::Phase::BEGAN, EventTouch::Phase::MOVED,
+                                                   EventTouch::Phase::ENDED, EventTouch::Phase::CANCELLED};
+    s->platform->director().getEventDispatcher()->queueTouch(phases[phase], id, Vec2(x, y));
+}
+
+EMSCRIPTEN_KEEPALIVE void velmora_key(int code) {
+    auto& s = session();
+    if (!s) return;
+    s->platform->director().getEventDispatcher()->queueKey(static_cast<KeyCode>(code), false);
+}
+
+EMSCRIPTEN_KEEPALIVE void velmora_visibility(int visible) {
+    auto& s = session();
+    if (!s) return;
+    if (!visible && !s->background) {
+        s->background = true;
+        s->app->applicationDidEnterBackground();
+        if (!s->testMode) s->platform->audio().pauseAll();
+    } else if (visible && s->background) {
+        s->background = false;
+        s->lastMs = -1;  // the time away is no game time
+        if (!s->testMode) s->platform->audio().resumeAll();
+        s->app->applicationWillEnterForeground();
+    }
+}
+
+// The context and every texture in it are gone: the game starts over on a
+// new one once the page has it back, as on a phone.
+EMSCRIPTEN_KEEPALIVE void velmora_context_restored() {
+    auto& s = session();
+    if (!s) return;
+    log("the WebGL context was lost; the game starts over");
+    const int w = s->width, h = s->height;
+    const bool test = s->testMode;
+    start(w, h, test, "");
+}
+
+EMSCRIPTEN_KEEPALIVE void velmora_set_date(const char* date) {
+    auto& s = session();
+    int y = 0, m = 0, d = 0;
+    if (s && std::sscanf(date, "%d-%d-%d", &y, &m, &d) == 3) s->platform->device().setDate(y, m, d);
+}
+
+// Tests: the state dump as JSON text (freed by the caller).
+EMSCRIPTEN_KEEPALIVE char* velmora_dump() {
+    auto& s = session();
+    if (!s) return nullptr;
+    const std::string text = StateDump(*s->platform, s->log, Json::object()).dump(2) + "\n";
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    std::copy(text.begin(), text.end(), out);
+    out[text.size()] = 0;
+    return out;
+}
+
+// Design point (GL, y up) to canvas pixels, for the test driver.
+EMSCRIPTEN_KEEPALIVE float velmora_to_view(float x, float y, int axis) {
+    auto& s = session();
+    if (!s) return 0;
+    const Vec2 v = s->platform->director().convertToUI(Vec2(x, y));
+    return axis == 0 ? v.x : v.y;
+}
+
+}  // extern "C"
+
+int main() {
+    // The page starts the game once the saved files are loaded.
+    EM_ASM({ if (Module.velmoraReady) Module.velmoraReady(); });
+    return 0;  // the runtime stays alive for the animation frames
+}
