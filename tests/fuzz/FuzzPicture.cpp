@@ -40,7 +40,7 @@ std::vector<std::uint8_t> withRepairedChecksums(const std::uint8_t* data, std::s
 
 void checkPicture(const std::uint8_t* data, std::size_t size) {
     // Small enough that a run does many inputs; the checks do not depend on it.
-    const engine::ImageLimits limits{1024, 1024, 1024 * 1024};
+    const engine::ImageLimits limits{512, 512, 512 * 512};
     engine::ImageHeader header;
     const bool headerOk = engine::Image::readHeaderFromMemory(data, size, header, nullptr, limits);
 

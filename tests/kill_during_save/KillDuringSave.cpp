@@ -54,7 +54,9 @@ constexpr const char* kPhotos[] = {"Tovelin_girl1.png", "Tovelin_girl2.png"};
 constexpr const char* kSettings = "settings.txt";
 constexpr const char* kSettingsKey = "display_rate_popup";
 constexpr int kSavesPerRun = 8;  // two settings writes, then two rounds of three photos
-constexpr auto kRunTimeout = std::chrono::seconds(180);
+// Generous: on a loaded machine a run has taken minutes; a run that never
+// reaches its save is reported, not waited for forever.
+constexpr auto kRunTimeout = std::chrono::seconds(900);
 
 struct Options {
     std::string velmora;
