@@ -24,7 +24,7 @@
 #include "Monkey.h"
 #include "ScriptRunner.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Platform.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,7 @@
 #include "engine/core/Transition.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Platform.h"
 #include "engine/platform/UserDefault.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Layer.h"

@@ -14,7 +14,7 @@
 #include "ScriptRunner.h"
 #include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Platform.h"
 #include "engine/scene/Layer.h"
 
 namespace fs = std::filesystem;
