@@ -39,21 +39,23 @@ await page.waitForFunction(() => window.velmora && window.velmora.page.firstFram
 const firstFrameMs = await page.evaluate(() => window.velmora.page.firstFrameMs);
 const splashMs = await page.evaluate(() => performance.getEntriesByType('paint').map((p) => [p.name, p.startTime]));
 
-// The make-up screen, reached by the script's taps, then timed frame by frame.
-await page.goto(base + '?test');
-await page.waitForFunction(() => window.velmora && window.velmora.ready);
+// The make-up screen, reached by the script's taps, then timed frame by frame
+// (a fresh profile: the load above saved settings of its own).
+const page2 = await (await browser.newContext(profile)).newPage();
+await page2.goto(base + '?test&date=2026-01-15');
+await page2.waitForFunction(() => window.velmora && window.velmora.ready);
 for (const line of fs.readFileSync(args.script, 'utf8').split('\n')) {
   const [cmd, ...a] = line.replace(/#.*/, '').trim().split(/\s+/);
-  if (cmd === 'wait') await page.evaluate((n) => window.velmora.step(n), Math.ceil(Number(a[0]) * 60 - 1e-6));
-  else if (cmd === 'tap') await page.evaluate(([x, y]) => {
+  if (cmd === 'wait') await page2.evaluate((n) => window.velmora.step(n), Math.ceil(Number(a[0]) * 60 - 1e-6));
+  else if (cmd === 'tap') await page2.evaluate(([x, y]) => {
     Module._velmora_touch(0, 0, Module._velmora_to_view(x, y, 0), Module._velmora_to_view(x, y, 1));
     window.velmora.step(1);
     Module._velmora_touch(2, 0, Module._velmora_to_view(x, y, 0), Module._velmora_to_view(x, y, 1));
     window.velmora.step(1);
   }, a.map(Number));
 }
-const scene = JSON.parse(await page.evaluate(() => window.velmora.dump())).scene;
-const times = await page.evaluate((n) => {
+const scene = JSON.parse(await page2.evaluate(() => window.velmora.dump())).scene;
+const times = await page2.evaluate((n) => {
   const gl = document.getElementById('canvas').getContext('webgl');
   const px = new Uint8Array(4), out = [];
   for (let i = 0; i < n; ++i) {
