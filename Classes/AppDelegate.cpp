@@ -4,9 +4,9 @@
 #include "SplashScreen.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Platform.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/Platform.h"
 
 // --- the shared state, with its initial values ---------------------------------
 

@@ -15,10 +15,6 @@ using namespace engine;
 Scene* DressUpView::createScene() { return CreateScreenScene<DressUpView>(); }
 DressUpView* DressUpView::create() { return CreateScreen<DressUpView>(); }
 
-Sprite** DressUpView::ThumbsOf(int category) {
-    return category >= 1 && category <= 5 ? categories[category].thumbs : nullptr;
-}
-
 int DressUpView::ThumbCountOf(int category) {
     static constexpr int counts[6] = {0, 25, 10, 20, 20, 20};
     return category >= 1 && category <= 5 ? counts[category] : 0;
@@ -159,9 +155,7 @@ bool DressUpView::init() {
 
 void DressUpView::Create_Character() {
     const float sx = LayoutSX(), sy = LayoutSY(), u = LayoutU();
-    character_layer = Layer::create();
-    character_layer->setName("character_layer");
-    addChild(character_layer, 0);
+    CreateCharacterLayer();
     character_layer->setPosition(character_layer->getPositionX() + 70, character_layer->getPositionY());
 
     // Created from the default picture, positioned, scaled, added; a worn

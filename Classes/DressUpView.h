@@ -11,9 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "SpriteWithHue.h"
 #include "StudioView.h"
+#include "engine/render/ImageSave.h"
+#include "engine/render/Texture2D.h"
 #include "engine/input/Event.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
@@ -85,8 +88,7 @@ public:
     void Create_Categories();
     StudioCategory CategoryView(int category) override;
 
-    // The thumbnails of category c (1..5) and their count; null for others.
-    engine::Sprite** ThumbsOf(int category);
+    // Thumbnails in category c; 0 for no category.
     static int ThumbCountOf(int category);
 
     engine::Sprite* capture_cover = nullptr;
@@ -98,31 +100,14 @@ public:
     engine::Sprite* particles_btn = nullptr;
     engine::Sprite* hideall_btn = nullptr;
 
-    engine::Layer* character_layer = nullptr;
-    engine::Sprite* body_sprite = nullptr;
-    engine::Sprite* eye_white_sprite = nullptr;
     engine::Sprite* thumb_sprite = nullptr;
-    engine::Sprite* eyeball_sprite = nullptr;
-    engine::Sprite* lips_sprite = nullptr;
-    engine::Sprite* eyeshadow_sprite = nullptr;
-    engine::Sprite* eyelash_sprite = nullptr;
     engine::Sprite* eyeliner_sprite = nullptr;
-    SpriteWithHue* hair_sprite = nullptr;
-    SpriteWithHue* earring_sprite = nullptr;
-    engine::Sprite* blush_sprite = nullptr;
-    SpriteWithHue* nosering_sprite = nullptr;
-    SpriteWithHue* tikka_sprite = nullptr;
-    SpriteWithHue* tiara_sprite = nullptr;
-    SpriteWithHue* bindi_sprite = nullptr;
-    SpriteWithHue* necklace_sprite = nullptr;
     SpriteWithHue* dress_sprite = nullptr;
     SpriteWithHue* dress_necklace_sprite = nullptr;
     SpriteWithHue* bangles_sprite = nullptr;
     SpriteWithHue* waistbelt_sprite = nullptr;
     SpriteWithHue* props_sprite = nullptr;
 
-    engine::Layer* bottom_bar = nullptr;
-    engine::Sprite* bottom_bar_bg = nullptr;
     engine::Sprite* bottom_item[10] = {};
     engine::Vec2 bottom_item_home[10] = {};
 
@@ -145,7 +130,6 @@ public:
     engine::Sprite* necklace_item[25] = {};
     engine::Sprite* props_item[25] = {};
     engine::Sprite* waistbelt_item[25] = {};
-
 
     engine::Layer* capture_popup = nullptr;
     engine::Sprite* popup_close_btn = nullptr;
@@ -175,4 +159,7 @@ public:
     // the popup and the share calls need the file to be there.
     bool photo_saved = false;
     bool framed_photo_saved = false;
+    // The capture's PNG being written off the frame, and its pixels for the popup.
+    std::shared_ptr<engine::ImageSave> photo_save, framed_photo_save;
+    engine::RefPtr<engine::Texture2D> photo_texture;
 };

@@ -195,10 +195,7 @@ void DressUpView::scrollEvent(Ref*, ScrollView::EventType type) {
     const bool inStrip = touch_location.x > sx * 126 && touch_location.x < sx * 650 &&
                          touch_location.y > sy * 119 - 3 * QVX_I5_Height;
     if (!inStrip) return;
-    if (type == ScrollView::EventType::SCROLLING) {
-        bg_sprite->runAction(DelayTime::create(0.5f));
-    } else {
-        bg_sprite->stopAllActions();
+    if (HoldWhileScrolling(type)) {
         dress_scroll->jumpToBottom();
         common_scroll->jumpToBottom();
     }

@@ -136,11 +136,7 @@ bool DressUpView::onTouchBegan(Touch* touch, Event*) {
         moreapp_btn->runAction(PulseAction(0.9f * sx, 0.9f * sy, sx, sy));
         HostBridge::callStaticVoid("AppActivity", "OpenUrl", "()V");
     } else if (Hit(menu_btn, touch_location) && Idle(menu_btn)) {
-        unscheduleAllCallbacks();
-        SetInputEnabled(false);
-        PlayEffect("Other button.mp3");
-        menu_btn->runAction(PressPulse());
-        ReplaceWithFade(1.0f, done_mode == 1 ? HomeScreen::createScene() : LevelScreen::createScene());
+        LeaveByMenu(done_mode == 1 ? HomeScreen::createScene : LevelScreen::createScene);
     } else if (Hit(done_btn, touch_location) && Idle(done_btn) && done_btn->getOpacity() == 255) {
         PlayEffect("Other button.mp3");
         done_btn->runAction(PressPulse());

@@ -17,23 +17,10 @@ bool HomeScreen::init() {
     const float sx = LayoutSX(), sy = LayoutSY(), u = LayoutU();
     const double inset = 2.6 * QVX_I5_Height;
 
-    bg_sprite = Sprite::create("Bg_Home_Screen.png");
-    bg_sprite->setName("bg_sprite");
-    bg_sprite->setPosition(sx * 384, sy * 512);
-    bg_sprite->setScale(u);
-    addChild(bg_sprite, 0);
-
-    pollen_particles = ParticleSystem::create("p0_allScreenSexyPollen.plist");
-    pollen_particles->setName("pollen_particles");
-    pollen_particles->setPosition(sx * 384, sy * 512);
-    pollen_particles->setScale(u);
-    addChild(pollen_particles, 0);
-
-    character_sprite = Sprite::create("HS_Character.png");
-    character_sprite->setName("character_sprite");
-    character_sprite->setPosition(sx * 583, sy * 114);
-    character_sprite->setScale(u);
-    addChild(character_sprite, 0);
+    PlaceSprite(bg_sprite, "bg_sprite", "Bg_Home_Screen.png", Vec2(sx * 384, sy * 512), this, 0);
+    Place(pollen_particles, ParticleSystem::create("p0_allScreenSexyPollen.plist"), "pollen_particles",
+          Vec2(sx * 384, sy * 512), u, this, 0);
+    PlaceSprite(character_sprite, "character_sprite", "HS_Character.png", Vec2(sx * 583, sy * 114), this, 0);
 
     // The entrance: wait, slide 1024 units in over 1 s, two small jumps in place.
     auto entrance = [sy](float wait, Vec2 by, Vec2 from) {
@@ -55,11 +42,8 @@ bool HomeScreen::init() {
     addChild(sound_btn, 0);
     sound_btn->runAction(entrance(0.6f, Vec2(1024, 0), sound_btn->getPosition()));
 
-    moreapp_btn = Sprite::create("img_btn_moreapp.png");
-    moreapp_btn->setName("moreapp_btn");
-    moreapp_btn->setPosition(sx * 125 - 1024, static_cast<float>(sy * 620 - inset));
-    moreapp_btn->setScale(u);
-    addChild(moreapp_btn, 0);
+    PlaceSprite(moreapp_btn, "moreapp_btn", "img_btn_moreapp.png",
+                Vec2(sx * 125 - 1024, static_cast<float>(sy * 620 - inset)), this, 0);
     moreapp_btn->runAction(entrance(0.9f, Vec2(1024, 0), moreapp_btn->getPosition()));
 
     title_sprite = Sprite::create("Game_Title.png");
@@ -88,14 +72,7 @@ bool HomeScreen::init() {
 
     scheduleOnce([this](float) { Load_Service(); }, 1.0f, "Load_Service");
 
-    if (QVX_isIphone5) {
-        setScaleY(0.8f);
-        bg_sprite->setScaleY(1.3f);
-    }
-
-    RegisterTouchListener(this);
-    SetInputEnabled(true);
-    RegisterKeyListener(this);
+    FinishScreenInit(this, bg_sprite);
     return true;
 }
 

@@ -26,29 +26,12 @@ bool LevelScreen::init() {
     ResetPlayerChoices();
 
     const float sx = LayoutSX(), sy = LayoutSY(), u = LayoutU();
-    bg_sprite = Sprite::create("LS_bg.png");
-    bg_sprite->setName("bg_sprite");
-    bg_sprite->setPosition(sx * 384, sy * 512);
-    bg_sprite->setScale(u);
-    addChild(bg_sprite, 0);
-
-    starlight_particles = ParticleSystem::create("starlight.plist");
-    starlight_particles->setName("starlight_particles");
-    starlight_particles->setPosition(sx * 384, sy * 512);
-    starlight_particles->setScale(u);
-    addChild(starlight_particles, 0);
-
-    character_sprite = Sprite::create("LS_character.png");
-    character_sprite->setName("character_sprite");
-    character_sprite->setPosition(sx * 202, sy * 473);
-    character_sprite->setScale(u);
-    addChild(character_sprite, 0);
-
-    home_btn = Sprite::create("homeBtn.png");
-    home_btn->setName("home_btn");
-    home_btn->setPosition(sx * 75, static_cast<float>(sy * 948 + 2.6 * QVX_I5_Height));
-    home_btn->setScale(u);
-    addChild(home_btn, 0);
+    PlaceSprite(bg_sprite, "bg_sprite", "LS_bg.png", Vec2(sx * 384, sy * 512), this, 0);
+    Place(starlight_particles, ParticleSystem::create("starlight.plist"), "starlight_particles",
+          Vec2(sx * 384, sy * 512), u, this, 0);
+    PlaceSprite(character_sprite, "character_sprite", "LS_character.png", Vec2(sx * 202, sy * 473), this, 0);
+    PlaceSprite(home_btn, "home_btn", "homeBtn.png",
+                Vec2(sx * 75, static_cast<float>(sy * 948 + 2.6 * QVX_I5_Height)), this, 0);
 
     for (int i = 1; i <= 2; ++i) {
         level_item[i] = Sprite::create(Numbered("img_levelitem%d.png", i));
@@ -66,21 +49,11 @@ bool LevelScreen::init() {
     level_item[1]->setPosition(sx * 523, static_cast<float>(sy * 724 + 0.2 * QVX_I5_Height));
     level_item[2]->setPosition(sx * 523, sy * 301);
 
-    click_particles = ParticleSystem::create("click.plist");
-    click_particles->setName("click_particles");
-    click_particles->setPosition(100000, 100000);
-    click_particles->setScale(u);
-    addChild(click_particles, 0);
+    Place(click_particles, ParticleSystem::create("click.plist"), "click_particles", Vec2(100000, 100000), u, this,
+          0);
     click_particles->stopSystem();
 
-    if (QVX_isIphone5) {
-        setScaleY(0.8f);
-        bg_sprite->setScaleY(1.3f);
-    }
-
-    RegisterTouchListener(this);
-    SetInputEnabled(true);
-    RegisterKeyListener(this);
+    FinishScreenInit(this, bg_sprite);
     return true;
 }
 

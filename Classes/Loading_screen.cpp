@@ -17,11 +17,7 @@ bool Loading_screen::init() {
 
     const float sx = LayoutSX(), sy = LayoutSY(), u = LayoutU();
     auto make = [&](Sprite*& member, const char* name, const char* file, float x, float y) {
-        member = Sprite::create(file);
-        member->setName(name);
-        member->setPosition(sx * x, sy * y);
-        member->setScale(u);
-        addChild(member, 0);
+        PlaceSprite(member, name, file, Vec2(sx * x, sy * y), this, 0);
     };
     make(loading_bg, "loading_bg", "loading_bg.png", 384, 512);
     make(loading_shape, "loading_shape", "loading_shape.png", 385, 563);
@@ -63,9 +59,7 @@ bool Loading_screen::init() {
 
     if (QVX_isIphone5) loading_bg->setScaleY(1.3f);
 
-    RegisterTouchListener(this);
-    SetInputEnabled(true);
-    RegisterKeyListener(this);
+    RegisterInput(this);
     return true;
 }
 

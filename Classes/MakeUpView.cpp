@@ -15,10 +15,6 @@ using namespace engine;
 Scene* MakeUpView::createScene() { return CreateScreenScene<MakeUpView>(); }
 MakeUpView* MakeUpView::create() { return CreateScreen<MakeUpView>(); }
 
-Sprite** MakeUpView::ThumbsOf(int category) {
-    return category >= 1 && category <= 12 ? categories[category].thumbs : nullptr;
-}
-
 StudioCategory MakeUpView::CategoryView(int category) {
     if (category < 1 || category > 12) return {};
     const Category& c = categories[category];
@@ -231,9 +227,7 @@ bool MakeUpView::init() {
 
 void MakeUpView::Create_Character() {
     const float sx = LayoutSX(), sy = LayoutSY(), u = LayoutU();
-    character_layer = Layer::create();
-    character_layer->setName("character_layer");
-    addChild(character_layer, 0);
+    CreateCharacterLayer();
 
     // Positioned, scaled, added; then, if a number is worn, its picture (and
     // visibility for parts that start hidden).

@@ -52,24 +52,6 @@ public:
     engine::Vec2 bar_touch_location;
     engine::Vec2 side_touch_location;
 
-    engine::Layer* character_layer = nullptr;
-    engine::Sprite* body_sprite = nullptr;
-    engine::Sprite* eye_white_sprite = nullptr;
-    engine::Sprite* eyeball_sprite = nullptr;
-    engine::Sprite* eyelash_sprite = nullptr;
-    engine::Sprite* lips_sprite = nullptr;
-    SpriteWithHue* hair_sprite = nullptr;
-    engine::Sprite* eyeshadow_sprite = nullptr;
-    SpriteWithHue* earring_sprite = nullptr;
-    engine::Sprite* blush_sprite = nullptr;
-    SpriteWithHue* nosering_sprite = nullptr;
-    SpriteWithHue* tikka_sprite = nullptr;
-    SpriteWithHue* tiara_sprite = nullptr;
-    SpriteWithHue* bindi_sprite = nullptr;
-    SpriteWithHue* necklace_sprite = nullptr;
-
-    engine::Layer* bottom_bar = nullptr;
-    engine::Sprite* bottom_bar_bg = nullptr;
     engine::Sprite* bottom_next_btn = nullptr;
     engine::Sprite* bottom_prev_btn = nullptr;
     engine::Sprite* bottom_item[13] = {};
@@ -132,8 +114,7 @@ public:
     void Create_Categories();
     StudioCategory CategoryView(int category) override;
 
-    // The thumbnail list of category c (1..12) and its length; null for others.
-    engine::Sprite** ThumbsOf(int category);
+    // Thumbnails in category c, its none item last.
     static int ThumbCountOf(int category) { return category == 9 ? 41 : 21; }
     // Action tag of a none item's pulse, stopped when the list is emptied so
     // that it cannot bring a hidden thumbnail back to full size.

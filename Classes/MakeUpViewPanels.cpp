@@ -216,10 +216,5 @@ void MakeUpView::scrollEvent(Ref*, ScrollView::EventType type) {
               -2131);
     }
 
-    if (type == ScrollView::EventType::SCROLLING) {
-        bg_sprite->runAction(DelayTime::create(0.5f));
-    } else {
-        bg_sprite->stopAllActions();
-        item_scroll->jumpToLeft();
-    }
+    if (HoldWhileScrolling(type)) item_scroll->jumpToLeft();
 }

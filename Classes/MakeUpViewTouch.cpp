@@ -26,11 +26,7 @@ bool MakeUpView::onTouchBegan(Touch* touch, Event*) {
     if (isLoading) return true;
 
     if (menu_btn->getBoundingBox().containsPoint(touch_location) && Idle(menu_btn)) {
-        unscheduleAllCallbacks();
-        SetInputEnabled(false);
-        PlayEffect("Other button.mp3");
-        menu_btn->runAction(PressPulse());
-        ReplaceWithFade(1.0f, LevelScreen::createScene());
+        LeaveByMenu(LevelScreen::createScene);
     } else if (next_btn->getBoundingBox().containsPoint(touch_location) && Idle(next_btn) &&
                next_btn->getOpacity() == 255) {
         PlayEffect("Other button.mp3");

@@ -27,6 +27,12 @@ void StudioView::ShowRatepopup() {
     UserDefault::getInstance()->flush();
 }
 
+void StudioView::CreateCharacterLayer() {
+    character_layer = Layer::create();
+    character_layer->setName("character_layer");
+    addChild(character_layer, 0);
+}
+
 void StudioView::StartReviewDay() {
     creation_time = Device::getInstance()->localTime();
     display_rate_popup = UserDefault::getInstance()->getIntegerForKey(RATE_POPUP_SHOW, 0);
@@ -72,6 +78,23 @@ void StudioView::PressAccessoryControl(Touch* touch, const Vec2& gl, const char*
         ExtraPanelFunctionality(touch);
         break;
     }
+}
+
+void StudioView::LeaveByMenu(Scene* (*next)()) {
+    unscheduleAllCallbacks();
+    SetInputEnabled(false);
+    PlayEffect("Other button.mp3");
+    menu_btn->runAction(PressPulse());
+    ReplaceWithFade(1.0f, next());
+}
+
+bool StudioView::HoldWhileScrolling(ScrollView::EventType type) {
+    if (type == ScrollView::EventType::SCROLLING) {
+        bg_sprite->runAction(DelayTime::create(0.5f));
+        return false;
+    }
+    bg_sprite->stopAllActions();
+    return true;
 }
 
 void StudioView::SideItemSelected_Effect(Sprite* sprite) {

@@ -14,6 +14,7 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 
 // What the shared routines need to know of a category.
@@ -51,6 +52,9 @@ public:
     void ExtraPanelHide();
     void ExtraPanelFunctionality(engine::Touch* touch);
 
+    // The thumbnails of a category, indexed from 1; null for no category.
+    engine::Sprite** ThumbsOf(int category) { return CategoryView(category).thumbs; }
+
     // The worn thumbnail's wobble; stopping it for every thumbnail of the category.
     void SideItemSelected_Effect(engine::Sprite* sprite);
     void StopEffect_Side();
@@ -61,6 +65,26 @@ public:
     engine::Slider* hue_slider = nullptr;
     std::tm creation_time = {};
     int selected_category = 0;
+
+    // The bride's face and jewellery, worn in both studios.
+    engine::Layer* character_layer = nullptr;
+    engine::Sprite* body_sprite = nullptr;
+    engine::Sprite* eye_white_sprite = nullptr;
+    engine::Sprite* eyeball_sprite = nullptr;
+    engine::Sprite* eyelash_sprite = nullptr;
+    engine::Sprite* eyeshadow_sprite = nullptr;
+    engine::Sprite* lips_sprite = nullptr;
+    engine::Sprite* blush_sprite = nullptr;
+    SpriteWithHue* hair_sprite = nullptr;
+    SpriteWithHue* earring_sprite = nullptr;
+    SpriteWithHue* nosering_sprite = nullptr;
+    SpriteWithHue* tikka_sprite = nullptr;
+    SpriteWithHue* tiara_sprite = nullptr;
+    SpriteWithHue* bindi_sprite = nullptr;
+    SpriteWithHue* necklace_sprite = nullptr;
+
+    engine::Layer* bottom_bar = nullptr;
+    engine::Sprite* bottom_bar_bg = nullptr;
 
     engine::Layer* extra_panel = nullptr;
     engine::Sprite* extra_panel_bg = nullptr;
@@ -74,6 +98,8 @@ protected:
     // The slider, vertical, 0..10 at `value`; the value is set before the
     // listener, so creating it raises no event.
     void CreateHueSlider(float value, engine::Vec2 at, int z);
+    // The layer the bride is built on, under everything else.
+    void CreateCharacterLayer();
     // Reads the day's review-prompt mark; called where the studio opens.
     void StartReviewDay();
     void CreateAccessoryPanel(const AccessoryPanelLayout& layout);
@@ -81,4 +107,10 @@ protected:
     void PressAccessoryControl(engine::Touch* touch, const engine::Vec2& gl, const char* sound);
     // Controls 3 and 4 greyed out: the accessory does not turn.
     void DisableTurning();
+    // The menu button: timers and input off, its sound and pulse, a fade to
+    // the screen `next` makes (made last: its init turns input back on).
+    void LeaveByMenu(engine::Scene* (*next)());
+    // A drag of an item list holds off taps (the background's 0.5 s delay);
+    // true when the drag is over and the hold lifted.
+    bool HoldWhileScrolling(engine::ScrollView::EventType type);
 };

@@ -14,7 +14,7 @@
 #include "GameSession.h"
 #include "StateDump.h"
 #include "engine/core/Director.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Platform.h"
 
 namespace {
 double longestFrame(GameSession& s, int frames) {

@@ -12,23 +12,38 @@
 #include "AppDelegate.h"
 #include "CommandLine.h"
 #include "DesktopServices.h"
-#include "GameState.h"
 #include "Interrupt.h"
-#include "RendererFactory.h"
 #include "StateDump.h"
 #include "engine/base/Log.h"
+#include "engine/capture/FrameCapture.h"
 #include "engine/core/Director.h"
+#include "engine/core/Platform.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/platform/HostBridge.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/Platform.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/platform/sdl/SdlGLContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
+#include "hosts/GameHost.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// "none" always works; "gl" needs an OpenGL ES 2 context (SDL's offscreen
+// driver when there is no display). Null with a message when unavailable.
+std::unique_ptr<engine::Renderer> CreateHeadlessRenderer(const std::string& kind, int frameWidth, int frameHeight,
+                                                         std::string* error) {
+    if (kind == "none") return std::make_unique<engine::NullRenderer>();
+    if (kind == "gl") return engine::createOffscreenGLRenderer(frameWidth, frameHeight, error);
+    if (error) *error = "unknown renderer '" + kind + "'";
+    return nullptr;
+}
+
+}  // namespace
 
 std::vector<std::string> GameSession::defaultResourcePaths() {
     std::vector<std::string> paths;
@@ -70,7 +85,6 @@ std::string GameSession::defaultDataDir() {
 
 GameSession::GameSession(SessionOptions options) : _options(std::move(options)) {
     engine::setLogSink([this](const std::string& line) { _log.push_back(line); });
-    RestoreInitialState();
 
     engine::PlatformConfig config;
     config.searchPaths = _options.resources.empty() ? defaultResourcePaths() : _options.resources;
@@ -85,35 +99,36 @@ GameSession::GameSession(SessionOptions options) : _options(std::move(options)) 
     config.createView = [w, h](const std::string& name) -> engine::GLView* {
         return engine::HeadlessGLView::create(name, static_cast<float>(w), static_cast<float>(h));
     };
-    _platform = std::make_unique<engine::Platform>(std::move(config));
-    if (_options.date && !setDate(*_options.date)) engine::log("ignored malformed date %s", _options.date->c_str());
-
-    // The host's app-init entry: one line to the platform log under the tag
-    // "main", then the application.
-    platformLog("main", "native library initialised");
-    _app = std::make_unique<AppDelegate>();
-    _app->initGLContextAttrs();
+    if (_options.configure) _options.configure(config);
+    GameHostOptions host;
+    host.platformLog = platformLog;
+    host.ready = [this](engine::Platform& platform) {
+        int y = 0, m = 0, d = 0;
+        if (!_options.date) return;
+        if (ParseDate(*_options.date, y, m, d))
+            platform.device().setDate(y, m, d);
+        else
+            engine::log("ignored malformed date %s", _options.date->c_str());
+    };
+    _host = std::make_unique<GameHost>(std::move(config), host);
     if (_options.launch) launch();
 }
 
 GameSession::~GameSession() {
-    _platform.reset();
-    _app.reset();
+    _host.reset();
     engine::setLogSink(nullptr);
 }
 
-void GameSession::launch() {
-    auto& director = _platform->director();
-    if (!director.getOpenGLView())
-        director.setOpenGLView(_platform->createView("Velmora"));
-    _app->applicationDidFinishLaunching();
-}
+engine::Platform& GameSession::platform() { return _host->platform(); }
+AppDelegate& GameSession::app() { return static_cast<AppDelegate&>(_host->application()); }
+
+void GameSession::launch() { _host->launch(); }
 
 void GameSession::frame() {
-    auto& director = _platform->director();
+    auto& director = _host->platform().director();
     if (director.isEnded() || interrupted()) return;
     const auto start = std::chrono::steady_clock::now();
-    director.mainLoop();
+    _host->frame();
     // A frame costs what it takes to be drawn, not to be queued.
     if (engine::Renderer* renderer = director.getRenderer()) renderer->finish();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -132,7 +147,7 @@ void GameSession::frames(int n) {
 }
 
 int GameSession::framesFor(double seconds) const {
-    const double interval = _platform->director().getAnimationInterval();
+    const double interval = _host->platform().director().getAnimationInterval();
     if (!(seconds > 0) || interval <= 0) return 0;
     const double n = std::ceil(seconds / interval - 1e-6);
     // Beyond int the cast is undefined; such a wait runs as long as a frame count can.
@@ -147,16 +162,16 @@ static engine::Vec2 toView(engine::Platform& p, float x, float y) {
 }
 
 void GameSession::down(float x, float y, int id) {
-    _platform->director().getEventDispatcher()->queueTouch(engine::EventTouch::Phase::BEGAN, id,
-                                                           toView(*_platform, x, y));
+    _host->platform().director().getEventDispatcher()->queueTouch(engine::EventTouch::Phase::BEGAN, id,
+                                                           toView(_host->platform(), x, y));
 }
 void GameSession::move(float x, float y, int id) {
-    _platform->director().getEventDispatcher()->queueTouch(engine::EventTouch::Phase::MOVED, id,
-                                                           toView(*_platform, x, y));
+    _host->platform().director().getEventDispatcher()->queueTouch(engine::EventTouch::Phase::MOVED, id,
+                                                           toView(_host->platform(), x, y));
 }
 void GameSession::up(float x, float y, int id) {
-    _platform->director().getEventDispatcher()->queueTouch(engine::EventTouch::Phase::ENDED, id,
-                                                           toView(*_platform, x, y));
+    _host->platform().director().getEventDispatcher()->queueTouch(engine::EventTouch::Phase::ENDED, id,
+                                                           toView(_host->platform(), x, y));
 }
 
 void GameSession::tap(float x, float y) {
@@ -180,22 +195,22 @@ void GameSession::drag(float x1, float y1, float x2, float y2, double seconds) {
 }
 
 void GameSession::key(engine::KeyCode code) {
-    _platform->director().getEventDispatcher()->queueKey(code, false);
+    _host->platform().director().getEventDispatcher()->queueKey(code, false);
 }
 
-void GameSession::background() { _app->applicationDidEnterBackground(); }
-void GameSession::foreground() { _app->applicationWillEnterForeground(); }
+void GameSession::background() { _host->background(); }
+void GameSession::foreground() { _host->foreground(); }
 
 bool GameSession::setDate(const std::string& text) {
     int y = 0, m = 0, d = 0;
     if (!ParseDate(text, y, m, d)) return false;
-    _platform->device().setDate(y, m, d);
+    _host->platform().device().setDate(y, m, d);
     return true;
 }
 
-bool GameSession::ended() const { return _platform->director().isEnded(); }
+bool GameSession::ended() const { return _host->ended(); }
 bool GameSession::interrupted() const { return InterruptSignal() != 0; }
 
 bool GameSession::shot(const std::string& path, std::string* error) {
-    return CaptureFrame(_platform->director(), path, error);
+    return engine::captureFrame(_host->platform().director(), path, error);
 }

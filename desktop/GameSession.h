@@ -1,9 +1,10 @@
-// GameSession: one run of the game in this process — the platform services,
-// the application object and its launch — driven frame by frame. The script
-// runner and the scenario tests both drive the game through it, so a test
-// sees exactly what a script would.
+// GameSession: one run of the game in this process (a GameHost with a
+// headless view) driven frame by frame. The script runner and the scenario
+// tests both drive the game through it, so a test sees exactly what a script
+// would.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,9 +15,11 @@
 
 namespace engine {
 class Platform;
+struct PlatformConfig;
 class Renderer;
 }  // namespace engine
 class AppDelegate;
+class GameHost;
 
 struct SessionOptions {
     std::string renderer = "none";  // "none" or "gl"
@@ -25,6 +28,8 @@ struct SessionOptions {
     std::vector<std::string> resources;  // data search paths; empty: the defaults
     std::optional<std::string> date;     // YYYY-MM-DD
     bool launch = true;                  // run the application's launch at once
+    // Optional: adjusts the platform's configuration before it is made (a test's own FileUtils).
+    std::function<void(engine::PlatformConfig&)> configure;
 };
 
 class GameSession {
@@ -63,8 +68,8 @@ public:
     bool ended() const;
     // SIGTERM or SIGINT came (see Interrupt.h): frames stop advancing.
     bool interrupted() const;
-    engine::Platform& platform() { return *_platform; }
-    AppDelegate& app() { return *_app; }
+    engine::Platform& platform();
+    AppDelegate& app();
     const std::vector<std::string>& logLines() const { return _log; }
     const SessionOptions& options() const { return _options; }
 
@@ -84,7 +89,6 @@ public:
 private:
     SessionOptions _options;
     std::vector<std::string> _log;
-    std::unique_ptr<engine::Platform> _platform;
-    std::unique_ptr<AppDelegate> _app;
+    std::unique_ptr<GameHost> _host;
     FrameTiming _timing;
 };

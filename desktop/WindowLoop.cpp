@@ -6,18 +6,18 @@
 
 #include "Interrupt.h"
 #include "engine/core/Director.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Platform.h"
 #include "engine/platform/sdl/SdlGLContext.h"
 #include "engine/platform/sdl/SdlGLView.h"
 #include "engine/render/gl/GLRenderer.h"
+#include "hosts/GameHost.h"
 
-int runWindowed(WindowedRun run) {
-    if (run.prepare) run.prepare();
+int runWindowed(GameHost& host, int frameWidth, int frameHeight) {
     engine::SdlContextOptions options;
     options.title = "Velmora";
-    if (run.frameWidth > 0 && run.frameHeight > 0) {
-        options.width = run.frameWidth;
-        options.height = run.frameHeight;
+    if (frameWidth > 0 && frameHeight > 0) {
+        options.width = frameWidth;
+        options.height = frameHeight;
     } else {
         engine::SdlGLContext::defaultWindowSize(options.width, options.height);
     }
@@ -32,20 +32,17 @@ int runWindowed(WindowedRun run) {
         std::fprintf(stderr, "velmora: no OpenGL ES 2 renderer: %s\n", error.c_str());
         return 1;
     }
-
-    engine::PlatformConfig config;
-    config.searchPaths = run.searchPaths;
-    config.writablePath = run.dataDir;
-    config.renderer = std::move(renderer);
-    config.createView = [context](const std::string& name) -> engine::GLView* {
-        return engine::SdlGLView::create(name, context);
-    };
-    if (run.configure) run.configure(config);
-    engine::Platform platform(std::move(config));
-    engine::Director& director = platform.director();
-
-    if (run.launch) run.launch();
-    if (!director.getOpenGLView()) director.setOpenGLView(platform.createView("Velmora"));
+    engine::Director& director = host.platform().director();
+    director.setRenderer(std::move(renderer));
+    engine::SdlGLView* window = engine::SdlGLView::create("Velmora", context);
+    window->setLifecycleHandler([&host](bool background) {
+        if (background)
+            host.background();
+        else
+            host.foreground();
+    });
+    director.setOpenGLView(window);
+    host.launch();
 
     using Clock = std::chrono::steady_clock;
     auto next = Clock::now();
@@ -54,9 +51,8 @@ int runWindowed(WindowedRun run) {
         view->pollEvents();
         if (InterruptSignal() != 0) director.end();  // like a closed window
         if (director.isEnded()) break;
-        director.mainLoop();  // one fixed step, whatever the wall clock did
+        host.frame();  // one fixed step, whatever the wall clock did
         view->swapBuffers();
-        if (run.afterFrame) run.afterFrame(platform);
 
         const auto interval = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(director.getAnimationInterval() > 0 ? director.getAnimationInterval()
@@ -69,15 +65,4 @@ int runWindowed(WindowedRun run) {
             next = now;  // fell behind: start afresh rather than run frames back to back
     }
     return InterruptSignal() != 0 ? InterruptedExitStatus(InterruptSignal()) : 0;
-}
-
-int runWindowed(int frameWidth, int frameHeight, const std::vector<std::string>& searchPaths,
-                const std::string& dataDir, std::function<void()> createApplicationAndLaunch) {
-    WindowedRun run;
-    run.frameWidth = frameWidth;
-    run.frameHeight = frameHeight;
-    run.searchPaths = searchPaths;
-    run.dataDir = dataDir;
-    run.launch = std::move(createApplicationAndLaunch);
-    return runWindowed(std::move(run));
 }

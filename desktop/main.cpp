@@ -5,9 +5,9 @@
 #include "CommandLine.h"
 #include "GameSession.h"
 #include "Interrupt.h"
-#include "RendererFactory.h"
 #include "ScriptRunner.h"
 #include "StateDump.h"
+#include "WindowedGame.h"
 
 namespace fs = std::filesystem;
 

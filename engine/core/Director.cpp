@@ -32,6 +32,8 @@ Director::Director(FileUtils& files)
       _renderer(std::make_unique<NullRenderer>()) {
     _previousInstance = currentDirector();
     currentDirector() = this;
+    SceneServices::setCurrent(this);
+    InputServices::setCurrent(this);
 }
 
 Director::~Director() {
@@ -50,7 +52,13 @@ Director::~Director() {
     _view.reset();
     _renderer.reset();
     currentDirector() = _previousInstance;
+    SceneServices::setCurrent(_previousInstance);
+    InputServices::setCurrent(_previousInstance);
 }
+
+NodeTimers* Director::timers() const { return _scheduler.get(); }
+NodeActions* Director::actions() const { return _actionManager.get(); }
+NodeListeners* Director::listeners() const { return _eventDispatcher.get(); }
 
 void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
     _renderer = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();

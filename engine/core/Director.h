@@ -10,7 +10,9 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "engine/core/ParticleBudget.h"
+#include "engine/input/InputServices.h"
+#include "engine/scene/ParticleBudget.h"
+#include "engine/scene/SceneServices.h"
 
 namespace engine {
 
@@ -25,7 +27,7 @@ class TextureCache;
 class FileUtils;
 class TransitionScene;
 
-class Director {
+class Director final : public SceneServices, public InputServices {
 public:
     // The current director (the one most recently constructed and alive).
     static Director* getInstance();
@@ -45,6 +47,15 @@ public:
 
     ParticleBudget& getParticleBudget() { return _particleBudget; }
 
+    // What nodes and touches reach through the scene's and input's services.
+    NodeTimers* timers() const override;
+    NodeActions* actions() const override;
+    NodeListeners* listeners() const override;
+    Renderer* renderer() const override { return _renderer.get(); }
+    TextureCache* textures() const override { return _textureCache.get(); }
+    Size winSize() const override { return getWinSize(); }
+    ParticleBudget& particleBudget() override { return _particleBudget; }
+
     GLView* getOpenGLView() const { return _view.get(); }
     void setOpenGLView(GLView* view);
 
@@ -52,7 +63,7 @@ public:
     Size getWinSize() const;
     Size getVisibleSize() const;
     Vec2 getVisibleOrigin() const;
-    Vec2 convertToGL(const Vec2& viewPoint) const;
+    Vec2 convertToGL(const Vec2& viewPoint) const override;
     Vec2 convertToUI(const Vec2& glPoint) const;
 
     void runWithScene(Scene* scene);

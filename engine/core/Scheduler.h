@@ -12,16 +12,15 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/scene/SceneServices.h"
 
 namespace engine {
 
 class ActionManager;
 class Node;
 
-class Scheduler {
+class Scheduler final : public NodeTimers {
 public:
-    using Callback = std::function<void(float)>;
-    static constexpr unsigned REPEAT_FOREVER = 0xffffffffu;
 
     explicit Scheduler(ActionManager& actions) : _actions(actions) {}
     ~Scheduler();
@@ -31,20 +30,20 @@ public:
     // interval 0 = every frame; repeat = extra runs after the first
     // (0 = once, REPEAT_FOREVER); delay before the first run.
     void schedule(Callback callback, Ref* target, float interval, unsigned repeat, float delay, bool paused,
-                  const std::string& key);
-    void unschedule(const std::string& key, const Ref* target);
-    bool isScheduled(const std::string& key, const Ref* target) const;
+                  const std::string& key) override;
+    void unschedule(const std::string& key, const Ref* target) override;
+    bool isScheduled(const std::string& key, const Ref* target) const override;
 
     // Node::update every frame, before timers.
-    void scheduleUpdate(Node* target, bool paused);
-    void unscheduleUpdate(const Node* target);
+    void scheduleUpdate(Node* target, bool paused) override;
+    void unscheduleUpdate(const Node* target) override;
 
     // Timers and the per-frame update of the target.
-    void unscheduleAllForTarget(const Ref* target);
+    void unscheduleAllForTarget(const Ref* target) override;
     void unscheduleAll();
 
-    void pauseTarget(const Ref* target);
-    void resumeTarget(const Ref* target);
+    void pauseTarget(const Ref* target) override;
+    void resumeTarget(const Ref* target) override;
     bool isTargetPaused(const Ref* target) const;
 
     std::size_t timerCount() const { return _timers.size(); }

@@ -13,13 +13,14 @@
 #include "engine/base/Ref.h"
 #include "engine/input/Event.h"
 #include "engine/input/EventListener.h"
+#include "engine/scene/SceneServices.h"
 
 namespace engine {
 
 class Node;
 class Touch;
 
-class EventDispatcher {
+class EventDispatcher final : public NodeListeners {
 public:
     EventDispatcher();
     ~EventDispatcher();
@@ -28,7 +29,7 @@ public:
 
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
     void removeEventListener(EventListener* listener);
-    void removeEventListenersForTarget(const Node* node);
+    void removeEventListenersForTarget(const Node* node) override;
     std::size_t listenerCount() const { return _listeners.size(); }
 
     void setEnabled(bool enabled) { _enabled = enabled; }

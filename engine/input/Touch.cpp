@@ -1,6 +1,6 @@
 #include "engine/input/Touch.h"
 
-#include "engine/core/Director.h"
+#include "engine/input/InputServices.h"
 
 namespace engine {
 
@@ -17,8 +17,8 @@ void Touch::setTouchInfo(const Vec2& viewPoint, bool start) {
 }
 
 static Vec2 toGL(const Vec2& p) {
-    auto* d = Director::getInstance();
-    return d ? d->convertToGL(p) : p;
+    auto* s = InputServices::current();
+    return s ? s->convertToGL(p) : p;
 }
 
 Vec2 Touch::getLocation() const { return toGL(_viewPoint); }

@@ -41,7 +41,7 @@ Texture2D* Texture2D::createFromImage(Image&& image, const std::string& name) {
 
 Texture2D::~Texture2D() {
     if (_pending) _pending->cancel();
-    if (gpuHandle && releaseGpu) releaseGpu(gpuHandle);
+    if (_gpuHandle && _releaseGpu) _releaseGpu(_gpuHandle);
 }
 
 void Texture2D::decodeInBackground(DecodeQueue& queue) {
@@ -99,6 +99,7 @@ void Texture2D::adoptImage(Image& image) {
     image.premultiplyAlpha();
     _opaque = image.isFullyOpaque();
     _visible = image.visibleRect();
+    _bands = image.visibleBands(_visible);
     _pixels = std::move(image.pixels());
     image.clear();
 }

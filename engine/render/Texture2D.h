@@ -1,6 +1,7 @@
 // Texture2D: a picture as the scene knows it. Its size is always known (from
 // the PNG header); its pixels are decoded only when a renderer needs them and
-// freed once uploaded. The renderer keeps its GPU handle here.
+// freed once uploaded. The renderer that uploaded it keeps its GPU handle
+// here, reached only through TextureGpu.h.
 #pragma once
 
 #include <cstdint>
@@ -58,12 +59,15 @@ public:
     // visible rectangle is the whole picture.
     bool isOpaque() const { return _opaque; }
     const PixelRect& getVisibleRect() const { return _visible; }
+    // Bands of rows to draw instead of the visible rectangle (Image::visibleBands);
+    // empty when the rectangle itself is drawn.
+    const std::vector<PixelRect>& getVisibleBands() const { return _bands; }
 
-    // GPU side, owned by the renderer that uploaded it.
-    std::uint32_t gpuHandle = 0;
-    std::function<void(std::uint32_t)> releaseGpu;  // called from the destructor
+    // Whether a renderer holds the picture on the GPU (its pixels may be gone).
+    bool isUploaded() const { return _gpuHandle != 0; }
 
 private:
+    friend class TextureGpu;
     Texture2D() = default;
     void adoptImage(Image& image);  // premultiplies and takes the pixels
     bool takePending();
@@ -77,6 +81,10 @@ private:
     bool _opaque = false;
     bool _broken = false;
     PixelRect _visible;
+    std::vector<PixelRect> _bands;
+    // GPU side, owned by the renderer that uploaded it.
+    std::uint32_t _gpuHandle = 0;
+    std::function<void(std::uint32_t)> _releaseGpu;  // called from the destructor
 };
 
 }  // namespace engine

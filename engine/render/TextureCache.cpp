@@ -59,7 +59,7 @@ void TextureCache::prepareDecoded(Renderer& renderer, double budgetMs) {
     if (_queue) _queue->runQueued(budgetMs);
     const auto start = std::chrono::steady_clock::now();
     for (auto& [path, texture] : _textures) {
-        if (texture->gpuHandle || texture->isBroken() || !texture->pixelsReady()) continue;
+        if (texture->isUploaded() || texture->isBroken() || !texture->pixelsReady()) continue;
         renderer.prepareTexture(texture.get());
         if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs)
             return;

@@ -1,14 +1,14 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/core/Director.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/SceneServices.h"
 
 namespace engine {
 
 namespace {
 Size windowSize() {
-    auto* d = Director::getInstance();
-    return d ? d->getWinSize() : Size::ZERO;
+    auto* s = SceneServices::current();
+    return s ? s->winSize() : Size::ZERO;
 }
 }  // namespace
 

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
-#include "engine/core/Scheduler.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/SceneServices.h"
 
 namespace engine {
 
@@ -43,17 +39,17 @@ Node* Node::create() {
 
 bool Node::init() { return true; }
 
-Scheduler* Node::scheduler() const {
-    auto* d = Director::getInstance();
-    return d ? d->getScheduler() : nullptr;
+NodeTimers* Node::scheduler() const {
+    auto* s = SceneServices::current();
+    return s ? s->timers() : nullptr;
 }
-ActionManager* Node::actionManager() const {
-    auto* d = Director::getInstance();
-    return d ? d->getActionManager() : nullptr;
+NodeActions* Node::actionManager() const {
+    auto* s = SceneServices::current();
+    return s ? s->actions() : nullptr;
 }
-EventDispatcher* Node::eventDispatcher() const {
-    auto* d = Director::getInstance();
-    return d ? d->getEventDispatcher() : nullptr;
+NodeListeners* Node::eventDispatcher() const {
+    auto* s = SceneServices::current();
+    return s ? s->listeners() : nullptr;
 }
 
 // --- geometry ----------------------------------------------------------------
@@ -283,7 +279,7 @@ void Node::schedule(TimerCallback callback, const std::string& key) { schedule(s
 
 void Node::schedule(TimerCallback callback, float interval, const std::string& key) {
     if (auto* s = scheduler())
-        s->schedule(std::move(callback), this, interval, Scheduler::REPEAT_FOREVER, 0, !_running, key);
+        s->schedule(std::move(callback), this, interval, NodeTimers::REPEAT_FOREVER, 0, !_running, key);
 }
 
 void Node::scheduleOnce(TimerCallback callback, float delay, const std::string& key) {

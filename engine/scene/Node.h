@@ -20,12 +20,12 @@
 
 namespace engine {
 
+class NodeActions;
+class NodeListeners;
+class NodeTimers;
 class Action;
-class ActionManager;
-class Scheduler;
 class Renderer;
 class GLProgramState;
-class EventDispatcher;
 
 class Node : public Ref {
 public:
@@ -152,9 +152,10 @@ public:
 protected:
     Node();
     void setParent(Node* parent) { _parent = parent; }
-    Scheduler* scheduler() const;
-    ActionManager* actionManager() const;
-    EventDispatcher* eventDispatcher() const;
+    // The running game's services for this node; null when nothing runs.
+    NodeTimers* scheduler() const;
+    NodeActions* actionManager() const;
+    NodeListeners* eventDispatcher() const;
 
     Vec2 _position;
     Vec2 _anchorPoint;

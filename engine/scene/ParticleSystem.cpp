@@ -5,12 +5,13 @@
 #include <numbers>
 
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/ParticleBudget.h"
 #include "engine/scene/ParticleConfig.h"
 #include "engine/scene/ParticleSimulation.h"
+#include "engine/scene/SceneServices.h"
 
 namespace engine {
 
@@ -20,12 +21,12 @@ constexpr std::uint64_t kMaxDescriptionBytes = 4ull << 20;
 
 ParticleSystem::ParticleSystem() = default;
 ParticleSystem::~ParticleSystem() {
-    if (auto* d = Director::getInstance()) d->getParticleBudget().give(_budgetHeld);
+    if (auto* s = SceneServices::current()) s->particleBudget().give(_budgetHeld);
 }
 
 void ParticleSystem::onExit() {
     Node::onExit();
-    if (auto* d = Director::getInstance()) d->getParticleBudget().give(_budgetHeld);
+    if (auto* s = SceneServices::current()) s->particleBudget().give(_budgetHeld);
     _budgetHeld = 0;
 }
 
@@ -60,7 +61,7 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     if (!config.textureFileName.empty() && isAcceptableTextureFileName(config.textureFileName)) {
         const std::string full = files->fullPathInSearchPaths(config.textureFileName);
         if (!full.empty())
-            if (auto* d = Director::getInstance()) _texture = d->getTextureCache()->addImage(full);
+            if (auto* s = SceneServices::current()) _texture = s->textures()->addImage(full);
     } else if (!config.textureFileName.empty()) {
         log("particle description \"%s\": texture name \"%s\" refused", plistFile.c_str(),
             config.textureFileName.c_str());
@@ -98,7 +99,7 @@ void ParticleSystem::update(float dt) {
     const Vec2 anchorInPoints(_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height);
     const float scale = std::sqrt(world.a * world.a + world.b * world.b);
     ParticleBudget* budget = nullptr;
-    if (auto* d = Director::getInstance()) budget = &d->getParticleBudget();
+    if (auto* s = SceneServices::current()) budget = &s->particleBudget();
     std::size_t maxBirths = SIZE_MAX;
     if (budget) {
         budget->give(_budgetHeld);
@@ -115,7 +116,7 @@ void ParticleSystem::update(float dt) {
 
 void ParticleSystem::draw(Renderer& renderer, const AffineTransform&) {
     if (!_simulation || !_texture || _simulation->particleCount() == 0) return;
-    if (renderer.drawsPixels() && !_texture->gpuHandle && !_texture->ensurePixels()) return;
+    if (renderer.drawsPixels() && !_texture->isUploaded() && !_texture->ensurePixels()) return;
     const float opacity = _displayedOpacity / 255.0f;
     // The picture keeps its aspect: size is the drawn width.
     const float aspect = _texture->getPixelsWide() > 0

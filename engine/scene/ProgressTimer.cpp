@@ -73,7 +73,7 @@ void ProgressTimer::draw(Renderer& renderer, const AffineTransform& nodeToWorld)
     if (opacity == 0) return;
     const Rect part = visibleRect();
     if (part.isEmpty()) return;
-    if (renderer.drawsPixels() && !texture->gpuHandle && !texture->ensurePixels()) return;
+    if (renderer.drawsPixels() && !texture->isUploaded() && !texture->ensurePixels()) return;
     const float tw = static_cast<float>(texture->getPixelsWide());
     const float th = static_cast<float>(texture->getPixelsHigh());
     if (tw <= 0 || th <= 0) return;

@@ -1,10 +1,13 @@
 #include "engine/scene/RenderTexture.h"
 
+#include "engine/render/ImageSave.h"
+
 #include "engine/base/Log.h"
-#include "engine/core/Director.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/ImageSave.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/SceneServices.h"
 
 namespace engine {
 
@@ -34,8 +37,8 @@ bool RenderTexture::initWithSize(int width, int height) {
 }
 
 Renderer* RenderTexture::renderer() {
-    Director* d = Director::getInstance();
-    Renderer* r = d ? d->getRenderer() : nullptr;
+    SceneServices* s = SceneServices::current();
+    Renderer* r = s ? s->renderer() : nullptr;
     if (!r) return nullptr;
     // Made on first use, and again if the director's renderer was replaced.
     if (!_target || _targetRenderer != r) {
@@ -76,7 +79,7 @@ void RenderTexture::end() {
     Renderer* r = _begun;
     _begun = nullptr;
     // Only the renderer that began can end (it may have been replaced since).
-    if (Director* d = Director::getInstance(); d && d->getRenderer() == r) r->endTarget();
+    if (SceneServices* s = SceneServices::current(); s && s->renderer() == r) r->endTarget();
 }
 
 bool RenderTexture::newImage(Image& out) {
@@ -88,8 +91,7 @@ bool RenderTexture::newImage(Image& out) {
     return _target->readPixels(out);
 }
 
-bool RenderTexture::saveToFile(const std::string& name, bool alpha) {
-    Image image;
+bool RenderTexture::imageToSave(const std::string& name, bool alpha, Image& image, std::string& path) {
     if (!newImage(image)) {
         log("RenderTexture: nothing to save as %s (%d x %d)", name.c_str(), _width, _height);
         return false;
@@ -103,7 +105,7 @@ bool RenderTexture::saveToFile(const std::string& name, bool alpha) {
             px[i + 3] = 255;
         }
     }
-    std::string path = name;
+    path = name;
     if (name.empty() || name[0] != '/') {
         FileUtils* files = FileUtils::getInstance();
         if (!files) {
@@ -112,12 +114,27 @@ bool RenderTexture::saveToFile(const std::string& name, bool alpha) {
         }
         path = files->getWritablePath() + name;
     }
+    return true;
+}
+
+bool RenderTexture::saveToFile(const std::string& name, bool alpha) {
+    Image image;
+    std::string path;
+    if (!imageToSave(name, alpha, image, path)) return false;
     std::string error;
     if (!image.saveToFile(path, &error)) {
         log("RenderTexture: cannot save %s: %s", path.c_str(), error.c_str());
         return false;
     }
     return true;
+}
+
+std::shared_ptr<ImageSave> RenderTexture::saveToFileInBackground(const std::string& name, bool alpha, Image* copy) {
+    Image image;
+    std::string path;
+    if (!imageToSave(name, alpha, image, path)) return nullptr;
+    if (copy) *copy = image;
+    return ImageSave::start(std::move(image), std::move(path));
 }
 
 }  // namespace engine

@@ -70,7 +70,7 @@ bool ScrollView::init() {
 void ScrollView::onEnter() {
     Node::onEnter();
     // A clean-up drops the listener and the update; entering again restores them.
-    if (auto* d = eventDispatcher()) {
+    if (auto* d = Director::getInstance() ? Director::getInstance()->getEventDispatcher() : nullptr) {
         d->removeEventListener(_listener.get());
         d->addEventListenerWithSceneGraphPriority(_listener.get(), this);
     }

@@ -54,7 +54,7 @@ bool Slider::init() {
 void Slider::onEnter() {
     Node::onEnter();
     // A clean-up (removal from a parent) drops the listener; entering again restores it.
-    if (auto* d = eventDispatcher()) {
+    if (auto* d = Director::getInstance() ? Director::getInstance()->getEventDispatcher() : nullptr) {
         d->removeEventListener(_listener.get());
         d->addEventListenerWithSceneGraphPriority(_listener.get(), this);
     }

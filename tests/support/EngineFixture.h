@@ -10,9 +10,9 @@
 #include <string>
 
 #include "engine/core/Director.h"
+#include "engine/core/Platform.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/Layer.h"
 
 class EngineFixture : public ::testing::Test {

@@ -12,7 +12,7 @@
 #include "GameSession.h"
 #include "StateDump.h"
 #include "engine/core/Director.h"
-#include "engine/platform/Platform.h"
+#include "engine/core/Platform.h"
 #include "engine/core/Transition.h"
 #include "engine/scene/Layer.h"
 

@@ -545,20 +545,45 @@ void dressNecklace(cairo_t* cr, int i) {
 void waistBelt(cairo_t* cr, int i) {
     int style = (i - 1) % 4;
     Rgb g = gemColour(i + 2), g2 = gemColour(i + 5), gold = goldBase();
+    // Each design comes in five ways: as drawn, rose gold, a wide band with two
+    // rows of stones, a chain of beads, and chains hanging at the hips.
+    const int way = ((i - 1) / 4) % 5;
+    if (way == 1) gold = hex(0xE0907C);
+    const double wide = way == 2 ? 6 : 0;
     auto bandY = [](double x) { double d = (x - C) / 46.0; return 468 - 5 * (1 - d * d); };
-    cairo_new_sub_path(cr);
-    for (int k = 0; k <= 20; ++k) {
-        double x = C - 48 + k * 4.8;
-        if (k == 0) cairo_move_to(cr, x, bandY(x) + 7);
-        else cairo_line_to(cr, x, bandY(x) + 7);
+    if (way == 3) {
+        for (int k = 0; k <= 24; ++k) {
+            const double x = C - 48 + k * 4;
+            bead(cr, x, bandY(x), 2.4, gold);
+        }
     }
-    for (int k = 20; k >= 0; --k) {
-        double x = C - 48 + k * 4.8;
-        cairo_line_to(cr, x, bandY(x) - (style == 1 ? 12 : 7));
+    if (way == 4)
+        for (int side = -1; side <= 1; side += 2)
+            for (int c = 0; c < 3; ++c) {
+                const double x = C + side * (34 + c * 6), len = 34 - c * 8;
+                for (int j = 1; j <= 6; ++j) bead(cr, x, bandY(x) - 4 - j * len / 6, 1.6, gold);
+                gem(cr, x, bandY(x) - 8 - len, 3, c == 1 ? g2 : g, GemCut::Drop, 0, false);
+            }
+    if (way != 3) {
+        cairo_new_sub_path(cr);
+        for (int k = 0; k <= 20; ++k) {
+            double x = C - 48 + k * 4.8;
+            if (k == 0) cairo_move_to(cr, x, bandY(x) + 7 + wide);
+            else cairo_line_to(cr, x, bandY(x) + 7 + wide);
+        }
+        for (int k = 20; k >= 0; --k) {
+            double x = C - 48 + k * 4.8;
+            cairo_line_to(cr, x, bandY(x) - (style == 1 ? 12 : 7) - wide);
+        }
+        cairo_close_path(cr);
+        fillGold(cr, 0, 478 + wide, 0, 452 - wide, gold);
+        cairo_new_path(cr);
     }
-    cairo_close_path(cr);
-    fillGold(cr, 0, 478, 0, 452, gold);
-    cairo_new_path(cr);
+    if (way == 2)
+        for (int k = 0; k <= 8; ++k) {
+            const double x = C - 40 + k * 10;
+            gem(cr, x, bandY(x) + 8, 2.6, k % 2 ? g2 : g, GemCut::Oval, 0, false);
+        }
     for (int k = 0; k <= 8; ++k) {
         double x = C - 40 + k * 10;
         gem(cr, x, bandY(x) - (style == 1 ? 2 : 0), 3, k % 2 ? g : g2, style == 3 ? GemCut::Square : GemCut::Round, 0, false);
@@ -566,7 +591,7 @@ void waistBelt(cairo_t* cr, int i) {
     switch (style) {
     case 0:  // centre medallion with a drop
         circle(cr, C, 462, 11);
-        fillGold(cr, C - 11, 473, C + 11, 451);
+        fillGold(cr, C - 11, 473, C + 11, 451, gold);
         cairo_new_path(cr);
         gem(cr, C, 462, 6, g, GemCut::Round, 0, false);
         gem(cr, C, 442, 5, g2, GemCut::Drop);

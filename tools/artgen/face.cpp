@@ -517,11 +517,29 @@ void blush(cairo_t* cr, int i) {
                                          0xE84A5F, 0xF06292, 0xFA7268, 0xD94F70, 0xFF7096, 0xEC5F67};
     Rgb c = hex(cols[(i - 1) % 20]);
     int style = (i - 1) % 5;
+    // Each shape comes in four ways: as drawn, wide and high on the cheekbone,
+    // freckled, and small with a flush across the nose.
+    const int way = ((i - 1) / 5) % 4;
+    const double grow = way == 1 ? 1.3 : way == 3 ? 0.75 : 1.0;
+    if (way == 3) {
+        cairo_save(cr);
+        cairo_translate(cr, C, 505);
+        cairo_scale(cr, 120, 16);
+        cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        addStop(p, 0, c, 0.4);
+        addStop(p, 1, c, 0);
+        cairo_set_source(cr, p);
+        circle(cr, 0, 0, 1);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        cairo_restore(cr);
+    }
     for (int s = -1; s <= 1; s += 2) {
-        double cx = C + s * 100, cy = 497;
+        double cx = C + s * 100, cy = way == 1 ? 510 : way == 3 ? 490 : 497;
         cairo_save(cr);
         cairo_translate(cr, cx, cy);
         if (style == 1) cairo_rotate(cr, s * rad(-25));
+        cairo_scale(cr, grow, grow);
         double rx = style == 1 ? 52 : 42, ry = style == 1 ? 24 : 30;
         if (style == 2) {
             heartPath(cr, 0, 0, 34, true);
@@ -550,6 +568,14 @@ void blush(cairo_t* cr, int i) {
                 double x = rng.range(-34, 34), y = rng.range(-20, 20);
                 starPath(cr, x, y, rng.range(2.5, 4.5), 1.1, 4, 0);
                 cairo_set_source_rgba(cr, 1, 1, 0.9, 0.95);
+                cairo_fill(cr);
+            }
+        }
+        if (way == 2) {  // freckles
+            Rng rng(static_cast<std::uint64_t>(i * 29 + s + 7));
+            for (int k = 0; k < 14; ++k) {
+                circle(cr, rng.range(-36, 36), rng.range(-20, 22), rng.range(1.8, 3.0));
+                setRgb(cr, darken(c, 0.45), 0.75);
                 cairo_fill(cr);
             }
         }
@@ -656,10 +682,22 @@ void lips(cairo_t* cr, int i) {
 void earrings(cairo_t* cr, int i) {
     int style = (i - 1) % 5;
     Rgb g = gemColour(i + 1), gold = goldBase();
+    // Each design comes in four ways: as drawn, rose gold under a cuff of stones,
+    // long, and short under a flower stud.
+    const int way = ((i - 1) / 5) % 4;
+    if (way == 1) gold = hex(0xE0907C);
+    const double size = way == 2 ? 1.3 : way == 3 ? 0.72 : 1.0;
     for (int s = -1; s <= 1; s += 2) {
         double x = C + s * 151, y = 508;
+        if (way == 1)
+            for (int k = 0; k < 4; ++k) gem(cr, x + s * (2 + k * 3.0), y + 14 + k * 9, 3, gemColour(i + k), GemCut::Round, 0, true);
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, size, size);
+        cairo_translate(cr, -x, -y);
         // stud
-        gem(cr, x, y, 7, g, GemCut::Round);
+        if (way == 3) flower(cr, x, y, 11, 6, lighten(g, 0.3), gold, 10);
+        else gem(cr, x, y, 7, g, GemCut::Round);
         switch (style) {
         case 0: {  // jhumka bell with pearls
             cairo_move_to(cr, x, y - 6);
@@ -673,7 +711,7 @@ void earrings(cairo_t* cr, int i) {
             cairo_curve_to(cr, x + 10, y - 26, x + 22, y - 38, x + 22, y - 62);
             cairo_curve_to(cr, x + 10, y - 66, x - 10, y - 66, x - 22, y - 62);
             cairo_close_path(cr);
-            fillGold(cr, x - 22, y - 26, x + 22, y - 62);
+            fillGold(cr, x - 22, y - 26, x + 22, y - 62, gold);
             cairo_new_path(cr);
             gem(cr, x, y - 48, 5, g, GemCut::Round, 0, false);
             for (int k = 0; k < 7; ++k) pearl(cr, x - 21 + k * 7, y - 69, 3.4);
@@ -685,7 +723,7 @@ void earrings(cairo_t* cr, int i) {
             cairo_arc_negative(cr, x, y - 44, 30, rad(-20), rad(200));
             cairo_arc(cr, x, y - 34, 22, rad(205), rad(-25));
             cairo_close_path(cr);
-            fillGold(cr, x - 30, y - 14, x + 30, y - 74);
+            fillGold(cr, x - 30, y - 14, x + 30, y - 74, gold);
             cairo_new_path(cr);
             for (int k = 0; k < 5; ++k) {
                 double a = rad(-160 + k * 35);
@@ -739,6 +777,7 @@ void earrings(cairo_t* cr, int i) {
             break;
         }
         }
+        cairo_restore(cr);
     }
 }
 
@@ -921,6 +960,10 @@ void tikka(cairo_t* cr, int i) {
 void tiara(cairo_t* cr, int i) {
     int style = (i - 1) % 5;
     Rgb g = gemColour(i + 4), g2 = gemColour(i + 1), gold = goldBase();
+    // Each design comes in four ways: as drawn, nine low points with drops
+    // under the band, tall in rose gold, and three big points in the middle.
+    const int way = ((i - 1) / 5) % 4;
+    if (way == 2) gold = hex(0xE0907C);
     double cx = C + 4;
     // band: a gentle arc over the hair
     auto bandY = [&](double x) { double d = (x - cx) / 130.0; return 762 + 18 * d * d; };
@@ -935,17 +978,24 @@ void tiara(cairo_t* cr, int i) {
         cairo_line_to(cr, x, bandY(x) - 5);
     }
     cairo_close_path(cr);
-    fillGold(cr, cx, 775, cx, 755);
+    fillGold(cr, cx, 775, cx, 755, gold);
     cairo_new_path(cr);
-    int peaks = style == 2 ? 5 : 7;
+    if (way == 1)
+        for (int k = 0; k < 13; ++k) {
+            const double x = cx - 108 + k * 18;
+            gem(cr, x, bandY(x) - 11, 2.6, k % 2 ? g : g2, GemCut::Drop, 0, false);
+        }
+    int peaks = way == 1 ? 9 : way == 3 ? 3 : (style == 2 ? 5 : 7);
+    const double tall = way == 1 ? 0.8 : way == 2 ? 1.25 : way == 3 ? 1.45 : 1.0;
+    const double spread = way == 3 ? 50 : 110;
     for (int k = 0; k < peaks; ++k) {
         double t = (k - (peaks - 1) / 2.0) / ((peaks - 1) / 2.0);
-        double x = cx + t * 110, y = bandY(x) + 4;
-        double hgt = (1 - 0.55 * std::fabs(t)) * (style == 4 ? 56 : 44);
+        double x = cx + t * spread, y = bandY(x) + 4;
+        double hgt = (1 - 0.55 * std::fabs(t)) * (style == 4 ? 56 : 44) * tall;
         switch (style) {
         case 0:  // crown spikes with gems
             polyPath(cr, {x - 12, y, x, y + hgt, x + 12, y});
-            fillGold(cr, x, y + hgt, x, y);
+            fillGold(cr, x, y + hgt, x, y, gold);
             cairo_new_path(cr);
             gem(cr, x, y + hgt * 0.4, 4.5, k % 2 ? g2 : g, GemCut::Round, 0, false);
             pearl(cr, x, y + hgt + 3, 3.5);
@@ -959,7 +1009,7 @@ void tiara(cairo_t* cr, int i) {
             break;
         case 2:  // hearts
             heartPath(cr, x, y + hgt * 0.55, hgt * 0.32, true);
-            fillGold(cr, x, y + hgt, x, y);
+            fillGold(cr, x, y + hgt, x, y, gold);
             cairo_new_path(cr);
             gem(cr, x, y + hgt * 0.55, hgt * 0.16, k % 2 ? g2 : g, GemCut::Heart, 180, false);
             break;
@@ -968,7 +1018,7 @@ void tiara(cairo_t* cr, int i) {
             break;
         default:  // royal: tall pointed leaves with pearls
             petalPath(cr, x, y, hgt, hgt * 0.2, 90);
-            fillGold(cr, x, y + hgt, x, y);
+            fillGold(cr, x, y + hgt, x, y, gold);
             cairo_new_path(cr);
             gem(cr, x, y + hgt * 0.45, 4.2, k % 2 ? g2 : g, GemCut::Drop, 180, false);
             pearl(cr, x, y + hgt + 3, 3.8);

@@ -4,7 +4,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/Application.h"
 
 namespace engine {
 
@@ -55,12 +54,12 @@ void SdlGLView::handleEvent(const SDL_Event& event) {
     auto enterBackground = [this] {
         if (_background) return;
         _background = true;
-        if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+        if (_lifecycle) _lifecycle(true);
     };
     auto enterForeground = [this] {
         if (!_background) return;
         _background = false;
-        if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+        if (_lifecycle) _lifecycle(false);
     };
     switch (event.type) {
         case SDL_QUIT:

@@ -2,10 +2,12 @@
 // pixels and follows window resizes. pollEvents turns SDL events into engine
 // input: the left mouse button is touch 0 (down, drag, up) in view pixels,
 // Escape and the Android back key are the back key (on release), closing the
-// window ends the director, minimise/restore are the application's
-// background/foreground. Events go to the current director's dispatcher.
+// window ends the director, minimise/restore go to the lifecycle handler
+// (the host's background/foreground), once per change. Events go to the
+// current director's dispatcher.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,6 +33,8 @@ public:
     void handleEvent(const SDL_Event& event);
     const std::shared_ptr<SdlGLContext>& context() const { return _context; }
     bool isInBackground() const { return _background; }
+    // Told true when the window leaves the screen, false when it is back.
+    void setLifecycleHandler(std::function<void(bool background)> handler) { _lifecycle = std::move(handler); }
 
 private:
     using GLView::GLView;
@@ -38,6 +42,7 @@ private:
     Vec2 toViewPixels(int x, int y) const;
 
     std::shared_ptr<SdlGLContext> _context;
+    std::function<void(bool)> _lifecycle;
     bool _mouseDown = false;
     bool _background = false;
     bool _closeRequested = false;

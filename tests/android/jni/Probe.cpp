@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/platform/android/AndroidBackends.h"
-#include "engine/platform/android/JniSupport.h"
+#include "android/app/src/main/cpp/AndroidBackends.h"
+#include "android/app/src/main/cpp/JniSupport.h"
 
 using namespace engine;
 

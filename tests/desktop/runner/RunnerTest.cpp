@@ -46,6 +46,16 @@ TEST(ScriptParsing, ReportsTheFileAndLineOfAMistake) {
 
 class Runner : public GameFixture {};
 
+// The host's start-up line is the platform's (standard error, tag "main"),
+// not a line of the game's own log, which the dump shows.
+TEST_F(Runner, StartUpLineGoesToThePlatformLogNotTheGameLog) {
+    testing::internal::CaptureStderr();
+    auto& s = start();
+    const std::string platformLog = testing::internal::GetCapturedStderr();
+    EXPECT_NE(platformLog.find("main: native library initialised\n"), std::string::npos) << platformLog;
+    for (const auto& line : s.logLines()) EXPECT_EQ(line.find("native library"), std::string::npos) << line;
+}
+
 TEST_F(Runner, WaitThenDumpShowsTheSplashAndTheLaunchMetrics) {
     struct Case { int w, h; int inset; float winW, winH; };
     for (Case c : {Case{768, 1024, 44, 768, 1024}, Case{1920, 1080, 0, 1024, 768}, Case{1000, 1000, 44, 768, 1024}}) {

@@ -17,6 +17,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/TextureGpu.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -138,8 +139,7 @@ TEST_F(TextureFixture, ImageTextureIsPremultipliedAndReleasesItsGpuHandle) {
         EXPECT_EQ(tex->getPixels(), (std::vector<std::uint8_t>{100, 50, 25, 128, 0, 0, 0, 0}));
         EXPECT_FALSE(tex->isOpaque());
         EXPECT_EQ(tex->getVisibleRect().width, 1u);
-        tex->gpuHandle = 7;
-        tex->releaseGpu = [&](std::uint32_t handle) { released.push_back(handle); };
+        TextureGpu::attach(*tex, 7, [&](std::uint32_t handle) { released.push_back(handle); });
         pool.clear();  // drop the factory's reference; tex keeps one
         EXPECT_TRUE(released.empty());
         tex->freePixels();
@@ -181,8 +181,7 @@ TEST_F(TextureFixture, RemoveAllTexturesKeepsHeldTexturesAlive) {
     RefPtr<Texture2D> held = cache.addImage("rgba.png");
     ASSERT_TRUE(held);
     bool released = false;
-    held->gpuHandle = 3;
-    held->releaseGpu = [&](std::uint32_t) { released = true; };
+    TextureGpu::attach(*held, 3, [&](std::uint32_t) { released = true; });
     pool.clear();
     cache.removeAllTextures();
     EXPECT_EQ(cache.size(), 0u);

@@ -17,8 +17,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/Platform.h"
 #include "engine/platform/GLView.h"
-#include "engine/platform/Platform.h"
 #include "engine/platform/sdl/SdlGLContext.h"
 #include "engine/platform/sdl/SdlGLView.h"
 #include "engine/render/Image.h"

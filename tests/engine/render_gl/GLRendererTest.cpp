@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "GLFixture.h"
+#include "engine/capture/FrameCapture.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/TextureGpu.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 
@@ -45,7 +47,7 @@ TEST_F(GLRenderer_, SpriteDrawsItsTexelsOneToOneAndFreesTheCpuCopy) {
             EXPECT_TRUE(colorNear(pixelAt(image, x, y), checker(x, y), checker(x, y).a == 255 ? 0 : 2))
                 << "texel " << x << ", " << y;
     Texture2D* texture = sprite->getTexture();
-    EXPECT_NE(texture->gpuHandle, 0u);
+    EXPECT_NE(TextureGpu::handle(*texture), 0u);
     EXPECT_FALSE(texture->hasPixels());
     EXPECT_EQ(gl->uploadedTextureCount(), 1u);
 }
@@ -97,6 +99,9 @@ TEST_P(Batching, DrawCallsFollowRunsOfSharedState) {
         if (i == c.halfOpaque) s->setOpacity(128);
         scene->addChild(s);
     }
+    // On this small frame some sprites fall between pixel centres; skipping
+    // those is tested on its own (VisibilityTest).
+    gl->setSkipsHidden(false);
     director().runWithScene(scene);
     director().mainLoop();
     const RenderStats stats = gl->lastFrameStats();
@@ -335,6 +340,6 @@ TEST_F(GLRenderer_, GpuTexturesGoWithTheirTexturesAndTheRenderer) {
     EXPECT_EQ(gl->uploadedTextureCount(), 1u);
     // b.png's texture outlives the renderer: it forgets the GL name it no longer has.
     platform.reset();
-    EXPECT_EQ(kept->gpuHandle, 0u);
-    EXPECT_FALSE(kept->releaseGpu);
+    EXPECT_EQ(TextureGpu::handle(*kept), 0u);
+    EXPECT_FALSE(TextureGpu::hasRelease(*kept));
 }

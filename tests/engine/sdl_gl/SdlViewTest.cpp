@@ -1,0 +1,117 @@
+// The SDL view turns window events into engine input and lifecycle calls.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/render_gl/GLFixture.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/input/Touch.h"
+#include "engine/platform/Application.h"
+
+using namespace engine;
+
+namespace {
+struct CountingApp : Application {
+    int background = 0, foreground = 0;
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { ++background; }
+    void applicationWillEnterForeground() override { ++foreground; }
+};
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+SDL_Event mouseMotion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+SDL_Event windowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    return e;
+}
+SDL_Event keyUp(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYUP;
+    e.key.keysym.sym = key;
+    return e;
+}
+}  // namespace
+
+class SdlView : public GLFixture {
+protected:
+    void SetUp() override {
+        GLFixture::SetUp();
+        view = SdlGLView::create("Velmora", context);
+        ASSERT_TRUE(view);
+        director().setOpenGLView(view);
+        view->setDesignResolutionSize(768, 1024, ResolutionPolicy::EXACT_FIT);
+        scene = Scene::create();
+        director().runWithScene(scene);
+        auto* touch = EventListenerTouchOneByOne::create();
+        touch->onTouchBegan = [this](Touch* t, Event*) { points.push_back(t->getLocation()); return true; };
+        touch->onTouchMoved = [this](Touch* t, Event*) { points.push_back(t->getLocation()); };
+        touch->onTouchEnded = [this](Touch* t, Event*) { points.push_back(t->getLocation()); };
+        auto* keys = EventListenerKeyboard::create();
+        keys->onKeyReleased = [this](KeyCode k, Event*) { released.push_back(k); };
+        director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, scene);
+        director().getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, scene);
+    }
+    SdlGLView* view = nullptr;
+    Scene* scene = nullptr;
+    std::vector<Vec2> points;
+    std::vector<KeyCode> released;
+};
+
+TEST_F(SdlView, FrameIsTheDrawableAndTheMouseIsTouchZero) {
+    EXPECT_EQ(view->getFrameSize(), Size(64, 64));
+    view->handleEvent(mouseMotion(5, 5));  // no button held: not a touch
+    view->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 32, 16));
+    view->handleEvent(mouseMotion(48, 32));
+    view->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 1, 1, SDL_BUTTON_RIGHT));  // other buttons ignored
+    view->handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 64, 64));
+    director().mainLoop();
+    ASSERT_EQ(points.size(), 3u);
+    // 64 x 64 pixels stretched over 768 x 1024, y up.
+    EXPECT_EQ(points[0], Vec2(384, 768));
+    EXPECT_EQ(points[1], Vec2(576, 512));
+    EXPECT_EQ(points[2], Vec2(768, 0));
+}
+
+TEST_F(SdlView, EscapeAndTheBackKeyAreKeyCodeSixOnRelease) {
+    SDL_Event down = keyUp(SDLK_ESCAPE);
+    down.type = SDL_KEYDOWN;
+    view->handleEvent(down);
+    view->handleEvent(keyUp(SDLK_ESCAPE));
+    view->handleEvent(keyUp(SDLK_AC_BACK));
+    view->handleEvent(keyUp(SDLK_a));
+    director().mainLoop();
+    ASSERT_EQ(released.size(), 2u);
+    EXPECT_EQ(static_cast<int>(released[0]), 6);
+    EXPECT_EQ(static_cast<int>(released[1]), 6);
+}
+
+TEST_F(SdlView, MinimiseRestoreAndCloseReachTheApplicationAndDirector) {
+    CountingApp app;
+    view->setLifecycleHandler([&](bool background) { background ? app.applicationDidEnterBackground()
+                                                                 : app.applicationWillEnterForeground(); });
+    view->handleEvent(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    view->handleEvent(windowEvent(SDL_WINDOWEVENT_HIDDEN));  // already in the background
+    EXPECT_EQ(app.background, 1);
+    view->handleEvent(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    view->handleEvent(windowEvent(SDL_WINDOWEVENT_SHOWN));
+    EXPECT_EQ(app.foreground, 1);
+    EXPECT_FALSE(director().isEnded());
+    view->handleEvent(windowEvent(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_TRUE(director().isEnded());
+    EXPECT_TRUE(view->windowShouldClose());
+}
