@@ -196,7 +196,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         return Vertex{p.x, p.y, _vertexColor, u / tw, v / th};
     };
     // A rectangle of texels [u0, u1) x [v0, v1) inside the sprite's rect, one texel a unit.
-    Quad quads[16];
+    Quad quads[48];
     std::size_t count = 0;
     auto add = [&](float u0, float v0, float u1, float v1) {
         u0 = std::max(u0, ru0);

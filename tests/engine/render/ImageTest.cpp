@@ -641,7 +641,7 @@ TEST(ImagePixels, VisibleBandsCoverEveryVisiblePixelOnce) {
         {"ring", [](std::uint32_t x, std::uint32_t y) {
              const double d = std::hypot(double(x) - 100, double(y) - 80);
              return d > 60 && d < 70;
-         }, false},
+         }, true},  // the hole in the middle is left out
         {"two far spots", [](std::uint32_t x, std::uint32_t y) { return (x < 6 && y < 6) || (x > 193 && y > 153); },
          true},
         {"full", [](std::uint32_t, std::uint32_t) { return true; }, false},
