@@ -11,9 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "SpriteWithHue.h"
 #include "StudioView.h"
+#include "engine/render/ImageSave.h"
+#include "engine/render/Texture2D.h"
 #include "engine/input/Event.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
@@ -156,4 +159,7 @@ public:
     // the popup and the share calls need the file to be there.
     bool photo_saved = false;
     bool framed_photo_saved = false;
+    // The capture's PNG being written off the frame, and its pixels for the popup.
+    std::shared_ptr<engine::ImageSave> photo_save, framed_photo_save;
+    engine::RefPtr<engine::Texture2D> photo_texture;
 };

@@ -3,6 +3,8 @@
 // call, and the particle picker's buttons. The pictures are written whole or
 // not at all (the render target saves atomically); when a save fails the
 // player is told and nothing is built on, or shared from, the missing file.
+// The camera's picture is encoded and written while its cover shows (off the
+// frame); the popup shows the captured pixels rather than reading them back.
 #include <cstdio>
 #include <string>
 
@@ -13,7 +15,6 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HostBridge.h"
-#include "engine/render/TextureCache.h"
 #include "engine/scene/RenderTexture.h"
 
 using namespace engine;
@@ -24,10 +25,6 @@ constexpr const char* kFramedPhoto = "Tovelin_girl2.png";
 constexpr const char* kTitle = "Congratulation!";
 
 std::string WritablePath(const char* name) { return FileUtils::getInstance()->getWritablePath() + name; }
-
-void ForgetTextures() {
-    if (TextureCache* cache = Director::getInstance()->getTextureCache()) cache->removeAllTextures();
-}
 
 // A target of the window's size, centred on it.
 RenderTexture* WindowTarget() {
@@ -46,7 +43,6 @@ void ReportNotSaved() { Device::showMessageBox("Your Image could not be saved.",
 }  // namespace
 
 void DressUpView::capture_photo() {
-    ForgetTextures();
     RenderTexture* target = WindowTarget();
 
     Node* const hidden[] = {menu_btn,      share_btn,      bgchange_btn,     moreapp_btn,      camera_btn,
@@ -64,11 +60,20 @@ void DressUpView::capture_photo() {
     for (Node* node : hidden) node->setVisible(true);
     capture_cover->setVisible(true);
 
-    photo_saved = target && target->saveToFile(kPhoto, true);
+    Image pixels;
+    photo_save = target ? target->saveToFileInBackground(kPhoto, true, &pixels) : nullptr;
+    photo_texture = photo_save ? Texture2D::createFromImage(std::move(pixels), WritablePath(kPhoto)) : nullptr;
+    photo_saved = false;  // known once the write is over
     log("%s", WritablePath(kPhoto).c_str());
 }
 
 void DressUpView::Call_ShareOption() {
+    // Nothing is said or shared before the file is complete on disk.
+    if (photo_save) {
+        photo_saved = photo_save->wait();
+        photo_save.reset();
+    }
+    if (!photo_saved) photo_texture = nullptr;
     if (QVX_isIphone5) setScaleY(0.8f);
     capture_cover->setVisible(false);
     if (camera_btn->getTag() == 100) {
@@ -98,8 +103,8 @@ void DressUpView::ShowCaptureImage() {
     popup_black_bg->setScale(2 * u);
     capture_popup->addChild(popup_black_bg);
 
-    // Read afresh from the file: the cache was emptied by the capture.
-    captured_image = Sprite::create(WritablePath(kPhoto));
+    // The pixels just captured (the file holds the same).
+    captured_image = photo_texture ? Sprite::createWithTexture(photo_texture.get()) : Sprite::create(WritablePath(kPhoto));
     captured_image->setName("captured_image");
     captured_image->setPosition(sx * 384, sy * 512);
     captured_image->setScale(u);
@@ -132,7 +137,6 @@ void DressUpView::ShowCaptureImage() {
 }
 
 void DressUpView::VisitCaptureImage() {
-    ForgetTextures();
     RenderTexture* target = WindowTarget();
     popup_close_btn->setVisible(false);
     popup_share_btn->setVisible(false);
@@ -151,11 +155,16 @@ void DressUpView::VisitCaptureImage() {
     popup_close_btn->setVisible(true);
     popup_share_btn->setVisible(true);
     capture_cover->setVisible(true);
-    framed_photo_saved = target && target->saveToFile(kFramedPhoto, true);
+    framed_photo_save = target ? target->saveToFileInBackground(kFramedPhoto, true) : nullptr;
+    framed_photo_saved = false;  // known once the write is over
     log("%s", WritablePath(kFramedPhoto).c_str());
 }
 
 void DressUpView::VisitAfterShare() {
+    if (framed_photo_save) {
+        framed_photo_saved = framed_photo_save->wait();
+        framed_photo_save.reset();
+    }
     if (QVX_isIphone5) setScaleY(0.8f);
     capture_cover->setVisible(false);
     if (framed_photo_saved)

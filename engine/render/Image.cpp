@@ -294,6 +294,65 @@ bool Image::isFullyOpaque() const {
     return all == 255;
 }
 
+std::vector<PixelRect> Image::visibleBands(const PixelRect& visible) const {
+    if (visible.empty() || _pixels.size() != std::size_t(_width) * _height * 4 ||
+        visible.x + visible.width > _width || visible.y + visible.height > _height)
+        return {};
+    constexpr std::uint32_t kBands = 12, kRunsPerBand = 4, kGap = 24;
+    const std::uint32_t bandHeight = std::max<std::uint32_t>(8, (visible.height + kBands - 1) / kBands);
+    std::vector<PixelRect> bands;
+    std::vector<std::uint8_t> used(visible.width);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> runs;  // [first, last) columns within visible
+    std::uint64_t area = 0;
+    for (std::uint32_t r0 = 0; r0 < visible.height; r0 += bandHeight) {
+        const std::uint32_t r1 = std::min(visible.height, r0 + bandHeight);
+        // Columns with a visible pixel in the band or the rows next to it
+        // (filtering reaches a pixel across), widened by one on each side.
+        std::fill(used.begin(), used.end(), 0);
+        for (std::uint32_t r = r0 > 0 ? r0 - 1 : 0; r < std::min(visible.height, r1 + 1); ++r) {
+            const std::uint8_t* row = _pixels.data() + (std::size_t(visible.y + r) * _width + visible.x) * 4;
+            for (std::uint32_t x = 0; x < visible.width; ++x)
+                if (row[x * 4 + 3]) {
+                    used[x] = 1;
+                    if (x > 0) used[x - 1] = 1;
+                    if (x + 1 < visible.width) used[x + 1] = 1;
+                }
+        }
+        runs.clear();
+        for (std::uint32_t x = 0; x < visible.width;) {
+            if (!used[x]) {
+                ++x;
+                continue;
+            }
+            std::uint32_t end = x;
+            while (end < visible.width && used[end]) ++end;
+            if (!runs.empty() && x - runs.back().second < kGap)
+                runs.back().second = end;  // a narrow gap is not worth a draw of its own
+            else
+                runs.push_back({x, end});
+            x = end;
+        }
+        while (runs.size() > kRunsPerBand) {  // close the narrowest gap
+            std::size_t best = 0;
+            for (std::size_t i = 1; i + 1 < runs.size(); ++i)
+                if (runs[i + 1].first - runs[i].second < runs[best + 1].first - runs[best].second) best = i;
+            runs[best].second = runs[best + 1].second;
+            runs.erase(runs.begin() + std::ptrdiff_t(best) + 1);
+        }
+        for (const auto& [first, last] : runs) {
+            const PixelRect band{visible.x + first, visible.y + r0, last - first, r1 - r0};
+            if (runs.size() == 1 && !bands.empty() && bands.back().x == band.x && bands.back().width == band.width &&
+                bands.back().y + bands.back().height == band.y)
+                bands.back().height += band.height;
+            else
+                bands.push_back(band);
+            area += std::uint64_t(band.width) * band.height;
+        }
+    }
+    if (area * 10 > std::uint64_t(visible.width) * visible.height * 8) return {};
+    return bands;
+}
+
 PixelRect Image::visibleRect() const {
     if (_pixels.size() != std::size_t(_width) * _height * 4) return {};
     std::uint32_t minX = _width, minY = _height, maxX = 0, maxY = 0;

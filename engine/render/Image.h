@@ -59,6 +59,11 @@ public:
     void premultiplyAlpha();         // c = round(c·a / 255)
     bool isFullyOpaque() const;     // every alpha is 255
     PixelRect visibleRect() const;  // see PixelRect
+    // The visible rectangle cut into a few bands of rows, each as narrow as
+    // the pixels in it allow, with a pixel to spare around them (what linear
+    // filtering reaches): drawing the bands instead of the rectangle leaves
+    // every pixel as it was. Empty when the bands would save little.
+    std::vector<PixelRect> visibleBands(const PixelRect& visible) const;
 
     // Writes a PNG with alpha (RGBA8), atomically: a temporary file beside the
     // target, then a rename. Fast deflate, so a frame capture does not stall.

@@ -99,6 +99,7 @@ void Texture2D::adoptImage(Image& image) {
     image.premultiplyAlpha();
     _opaque = image.isFullyOpaque();
     _visible = image.visibleRect();
+    _bands = image.visibleBands(_visible);
     _pixels = std::move(image.pixels());
     image.clear();
 }

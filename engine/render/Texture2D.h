@@ -59,6 +59,9 @@ public:
     // visible rectangle is the whole picture.
     bool isOpaque() const { return _opaque; }
     const PixelRect& getVisibleRect() const { return _visible; }
+    // Bands of rows to draw instead of the visible rectangle (Image::visibleBands);
+    // empty when the rectangle itself is drawn.
+    const std::vector<PixelRect>& getVisibleBands() const { return _bands; }
 
     // Whether a renderer holds the picture on the GPU (its pixels may be gone).
     bool isUploaded() const { return _gpuHandle != 0; }
@@ -78,6 +81,7 @@ private:
     bool _opaque = false;
     bool _broken = false;
     PixelRect _visible;
+    std::vector<PixelRect> _bands;
     // GPU side, owned by the renderer that uploaded it.
     std::uint32_t _gpuHandle = 0;
     std::function<void(std::uint32_t)> _releaseGpu;  // called from the destructor

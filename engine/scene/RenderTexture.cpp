@@ -1,8 +1,11 @@
 #include "engine/scene/RenderTexture.h"
 
+#include "engine/render/ImageSave.h"
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
+#include "engine/render/ImageSave.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/SceneServices.h"
 
@@ -88,8 +91,7 @@ bool RenderTexture::newImage(Image& out) {
     return _target->readPixels(out);
 }
 
-bool RenderTexture::saveToFile(const std::string& name, bool alpha) {
-    Image image;
+bool RenderTexture::imageToSave(const std::string& name, bool alpha, Image& image, std::string& path) {
     if (!newImage(image)) {
         log("RenderTexture: nothing to save as %s (%d x %d)", name.c_str(), _width, _height);
         return false;
@@ -103,7 +105,7 @@ bool RenderTexture::saveToFile(const std::string& name, bool alpha) {
             px[i + 3] = 255;
         }
     }
-    std::string path = name;
+    path = name;
     if (name.empty() || name[0] != '/') {
         FileUtils* files = FileUtils::getInstance();
         if (!files) {
@@ -112,12 +114,27 @@ bool RenderTexture::saveToFile(const std::string& name, bool alpha) {
         }
         path = files->getWritablePath() + name;
     }
+    return true;
+}
+
+bool RenderTexture::saveToFile(const std::string& name, bool alpha) {
+    Image image;
+    std::string path;
+    if (!imageToSave(name, alpha, image, path)) return false;
     std::string error;
     if (!image.saveToFile(path, &error)) {
         log("RenderTexture: cannot save %s: %s", path.c_str(), error.c_str());
         return false;
     }
     return true;
+}
+
+std::shared_ptr<ImageSave> RenderTexture::saveToFileInBackground(const std::string& name, bool alpha, Image* copy) {
+    Image image;
+    std::string path;
+    if (!imageToSave(name, alpha, image, path)) return nullptr;
+    if (copy) *copy = image;
+    return ImageSave::start(std::move(image), std::move(path));
 }
 
 }  // namespace engine

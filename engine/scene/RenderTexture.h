@@ -16,6 +16,7 @@
 namespace engine {
 
 class Image;
+class ImageSave;
 class Renderer;
 class RenderTargetBackend;
 
@@ -40,6 +41,10 @@ public:
     // name: a file name inside the writable directory (an absolute path is
     // used as it is). alpha false writes the colours over black, opaque.
     bool saveToFile(const std::string& name, bool alpha = true);
+    // The same, with the PNG encoded and written off the frame (ImageSave);
+    // copy, if given, receives the pixels saved. Null when nothing can be read.
+    std::shared_ptr<ImageSave> saveToFileInBackground(const std::string& name, bool alpha = true,
+                                                      Image* copy = nullptr);
 
 protected:
     RenderTexture() = default;
@@ -47,6 +52,7 @@ protected:
 private:
     Renderer* renderer();
     void beginTarget(bool clear, float r, float g, float b, float a);
+    bool imageToSave(const std::string& name, bool alpha, Image& image, std::string& path);
 
     int _width = 0, _height = 0;
     std::unique_ptr<RenderTargetBackend> _target;

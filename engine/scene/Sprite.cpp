@@ -1,6 +1,7 @@
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
@@ -187,41 +188,53 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (tw <= 0 || th <= 0) return;
 
     // Only the visible part of the canvas is drawn; layout uses the full rect.
-    float x0 = 0, y0 = 0, x1 = _rect.size.width, y1 = _rect.size.height;  // node space, y up
-    float u0 = _rect.origin.x, v0 = _rect.origin.y;                      // texture pixels, y down
-    float u1 = u0 + _rect.size.width, v1 = v0 + _rect.size.height;
-    const PixelRect& vis = _texture->getVisibleRect();
-    if (_texture->hasPixels() || _texture->isUploaded()) {
-        if (vis.empty()) return;
-        const float vu0 = std::max(u0, static_cast<float>(vis.x));
-        const float vu1 = std::min(u1, static_cast<float>(vis.x + vis.width));
-        const float vv0 = std::max(v0, static_cast<float>(vis.y));
-        const float vv1 = std::min(v1, static_cast<float>(vis.y + vis.height));
-        if (vu0 >= vu1 || vv0 >= vv1) return;
-        x0 = vu0 - u0;
-        x1 = vu1 - u0;
-        y1 = _rect.size.height - (vv0 - v0);
-        y0 = _rect.size.height - (vv1 - v0);
-        u0 = vu0; u1 = vu1; v0 = vv0; v1 = vv1;
-    }
-    if (_flippedX) {
-        std::swap(u0, u1);
-        const float w = _rect.size.width;
-        const float nx0 = w - x1, nx1 = w - x0;
-        x0 = nx0; x1 = nx1;
-    }
-    if (_flippedY) {
-        std::swap(v0, v1);
-        const float h = _rect.size.height;
-        const float ny0 = h - y1, ny1 = h - y0;
-        y0 = ny0; y1 = ny1;
-    }
+    const float ru0 = _rect.origin.x, rv0 = _rect.origin.y;  // texture pixels, y down
+    const float ru1 = ru0 + _rect.size.width, rv1 = rv0 + _rect.size.height;
+    const float w = _rect.size.width, h = _rect.size.height;
     auto vert = [&](float x, float y, float u, float v) {
         const Vec2 p = nodeToWorld.apply({x, y});
         return Vertex{p.x, p.y, _vertexColor, u / tw, v / th};
     };
-    const Quad q{vert(x0, y0, u0, v1), vert(x1, y0, u1, v1), vert(x0, y1, u0, v0), vert(x1, y1, u1, v0)};
-    renderer.submitQuads(_texture.get(), _programState, effectiveBlend(), &q, 1);
+    // A rectangle of texels [u0, u1) x [v0, v1) inside the sprite's rect, one texel a unit.
+    Quad quads[48];
+    std::size_t count = 0;
+    auto add = [&](float u0, float v0, float u1, float v1) {
+        u0 = std::max(u0, ru0);
+        u1 = std::min(u1, ru1);
+        v0 = std::max(v0, rv0);
+        v1 = std::min(v1, rv1);
+        if (u0 >= u1 || v0 >= v1 || count == std::size(quads)) return;
+        float x0 = u0 - ru0, x1 = u1 - ru0, y0 = h - (v1 - rv0), y1 = h - (v0 - rv0);  // node space, y up
+        if (_flippedX) {
+            std::swap(u0, u1);
+            const float nx0 = w - x1, nx1 = w - x0;
+            x0 = nx0;
+            x1 = nx1;
+        }
+        if (_flippedY) {
+            std::swap(v0, v1);
+            const float ny0 = h - y1, ny1 = h - y0;
+            y0 = ny0;
+            y1 = ny1;
+        }
+        quads[count++] = {vert(x0, y0, u0, v1), vert(x1, y0, u1, v1), vert(x0, y1, u0, v0), vert(x1, y1, u1, v0)};
+    };
+    if (!_texture->hasPixels() && !_texture->isUploaded()) {
+        add(ru0, rv0, ru1, rv1);  // not decoded (no pixels to draw): the whole rect
+    } else {
+        const PixelRect& vis = _texture->getVisibleRect();
+        if (vis.empty()) return;
+        const auto& bands = _texture->getVisibleBands();
+        if (bands.empty() || bands.size() > std::size(quads)) {
+            add(float(vis.x), float(vis.y), float(vis.x + vis.width), float(vis.y + vis.height));
+        } else {
+            // Large transparent areas of the picture are left out.
+            for (const PixelRect& band : bands)
+                add(float(band.x), float(band.y), float(band.x + band.width), float(band.y + band.height));
+        }
+    }
+    if (count == 0) return;
+    renderer.submitQuads(_texture.get(), _programState, effectiveBlend(), quads, count);
 }
 
 }  // namespace engine

@@ -132,6 +132,7 @@ bool GLRenderer::initGL(std::string* error) {
 
 GLRenderer::~GLRenderer() {
     if (!_context->makeCurrent()) return;  // nothing can be deleted without it
+    _pending.clear();
     _vertices.clear();
     releaseDeadObjects();
     for (auto& [texture, handle] : _shared->textures) {
@@ -174,7 +175,13 @@ void GLRenderer::beginFrame(const Size& designSize, const Color4F& clear) {
     _current = {};
     _statTexture = 0;
     _kind = BatchKind::NONE;
+    _pending.clear();
     _vertices.clear();
+    _touched.clear();
+    _covers.clear();
+    _clipBoxes.clear();
+    _clipId = kClipUnknown;
+    _batch.clear();
     if (!_usable) return;
     if (!_context->makeCurrent()) {
         log("GL: the context cannot be made current; drawing nothing from now on");
@@ -302,31 +309,40 @@ bool GLRenderer::prepareTexture(Texture2D* texture) {
     return textureHandle(texture) != 0;
 }
 
-void GLRenderer::setBatch(BatchKind kind, Texture2D* texture, std::uint32_t handle, GLProgramState* state,
-                          const BlendFunc& blend) {
-    if (_kind == kind && _batchHandle == handle && _batchState.get() == state && _batchBlend == blend) return;
-    flush();
-    _kind = kind;
-    _batchTexture = texture;
-    _batchHandle = handle;
-    _batchState = state;
-    _batchBlend = blend;
+int GLRenderer::pendingClip() {
+    const Surface& surface = currentSurface();
+    if (surface.clips.empty()) return kNoClip;
+    if (_clipId == kClipUnknown) {
+        _clipBoxes.push_back(surface.clips.back());
+        _clipId = static_cast<int>(_clipBoxes.size() - 1);
+    }
+    return _clipId;
 }
 
-void GLRenderer::appendQuads(const Quad* quads, std::size_t count) {
-    while (count > 0) {
-        std::size_t room = kMaxQuads - _vertices.size() / 4;
-        if (room == 0) {
-            flush();
-            room = kMaxQuads;
+void GLRenderer::addQuad(BatchKind kind, std::uint32_t handle, GLProgramState* state, const BlendFunc& blend,
+                         const Quad& quad, bool opaque) {
+    const int clip = pendingClip();
+    PixelBox touched{-1000000000, -1000000000, 1000000000, 1000000000}, covers;
+    if (_skipHidden) {
+        const Surface& surface = currentSurface();
+        PixelBox bounds{0, 0, surface.width, surface.height};
+        if (clip != kNoClip) {
+            const auto& c = _clipBoxes[static_cast<std::size_t>(clip)];
+            bounds = bounds.intersect({c[0], c[1], c[0] + c[2], c[1] + c[3]});
         }
-        const std::size_t n = std::min(room, count);
-        const auto* first = reinterpret_cast<const Vertex*>(quads);
-        static_assert(sizeof(Quad) == 4 * sizeof(Vertex));
-        _vertices.insert(_vertices.end(), first, first + n * 4);
-        quads += n;
-        count -= n;
+        const PixelScale scale{surface.worldWidth > 0 ? static_cast<float>(surface.width) / surface.worldWidth : 1.0f,
+                               surface.worldHeight > 0 ? static_cast<float>(surface.height) / surface.worldHeight
+                                                       : 1.0f};
+        touched = touchedPixels(quad, scale, bounds);
+        if (touched.empty()) return;  // no area, or nothing of it inside the clip and the surface
+        if (opaque) covers = coveredPixels(quad, scale, bounds);
     }
+    _pending.push_back({kind, handle, state, blend, clip});
+    const Vertex* v = &quad.bl;
+    _vertices.insert(_vertices.end(), v, v + 4);
+    static_assert(sizeof(Quad) == 4 * sizeof(Vertex));
+    _touched.push_back(touched);
+    _covers.push_back(covers);
 }
 
 void GLRenderer::submitQuads(Texture2D* texture, GLProgramState* program, const BlendFunc& blend,
@@ -334,16 +350,17 @@ void GLRenderer::submitQuads(Texture2D* texture, GLProgramState* program, const 
     if (!_usable || !texture || !quads || count == 0 || currentSurface().discard) return;
     const std::uint32_t handle = textureHandle(texture);
     if (!handle) return;
-    setBatch(BatchKind::TEXTURED, texture, handle, program, blend);
-    appendQuads(quads, count);
-    _current.quads += static_cast<std::uint32_t>(count);
+    // What surely replaces the pixels below: no blending at all, or an opaque
+    // picture through the built-in program at full tint alpha.
+    const bool replaces = blend == BlendFunc::OPAQUE;
+    const bool opaquePicture = !program && blend == BlendFunc::PREMULTIPLIED && texture->isOpaque();
+    for (std::size_t i = 0; i < count; ++i)
+        addQuad(BatchKind::TEXTURED, handle, program, blend, quads[i], replaces || (opaquePicture && opaqueTint(quads[i])));
 }
 
 void GLRenderer::submitColorQuad(const Quad& quad) {
     if (!_usable || currentSurface().discard) return;
-    setBatch(BatchKind::COLOR, nullptr, 0, nullptr, BlendFunc::PREMULTIPLIED);
-    appendQuads(&quad, 1);
-    ++_current.quads;
+    addQuad(BatchKind::COLOR, 0, nullptr, BlendFunc::PREMULTIPLIED, quad, opaqueTint(quad));
 }
 
 void GLRenderer::useProgram(LinkedProgram& program) {
@@ -374,17 +391,68 @@ void GLRenderer::setBlend(const BlendFunc& blend) {
 }
 
 void GLRenderer::flush() {
-    if (_vertices.empty()) return;
+    if (_pending.empty()) return;
     if (!_usable) {
+        _pending.clear();
         _vertices.clear();
+        _touched.clear();
+        _covers.clear();
         return;
     }
+    if (_skipHidden)
+        OcclusionPass::run(_touched, _covers, _hidden);
+    else
+        _hidden.assign(_pending.size(), false);
+    _kind = BatchKind::NONE;
+    for (std::size_t i = 0; i < _pending.size(); ++i) {
+        if (_hidden[i]) continue;
+        const Pending& p = _pending[i];
+        const bool same = _kind == p.kind && _batchHandle == p.handle && _batchState == p.state.get() &&
+                          _batchBlend == p.blend && _scissor == p.clip;
+        if (!same || _batch.size() >= kMaxQuads * 4) {
+            drawBatch();
+            scissorTo(p.clip);
+            _kind = p.kind;
+            _batchHandle = p.handle;
+            _batchState = p.state.get();
+            _batchBlend = p.blend;
+        }
+        _batch.insert(_batch.end(), _vertices.begin() + static_cast<std::ptrdiff_t>(i * 4),
+                      _vertices.begin() + static_cast<std::ptrdiff_t>(i * 4 + 4));
+        ++_current.quads;
+    }
+    drawBatch();
+    _pending.clear();
+    _vertices.clear();
+    _touched.clear();
+    _covers.clear();
+    _clipBoxes.clear();
+    _clipId = kClipUnknown;
+    _kind = BatchKind::NONE;
+    _batchState = nullptr;
+    applyScissor(currentSurface());
+}
+
+void GLRenderer::scissorTo(int clip) {
+    if (clip == _scissor) return;
+    if (clip == kNoClip) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        const auto& c = _clipBoxes[static_cast<std::size_t>(clip)];
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(c[0], c[1], c[2], c[3]);
+    }
+    _scissor = clip;
+}
+
+void GLRenderer::drawBatch() {
+    if (_batch.empty()) return;
     GLProgram* program = _colorProgram.get();
     if (_kind == BatchKind::TEXTURED)
         program = _batchState && _batchState->getGLProgram() ? _batchState->getGLProgram() : _texturedProgram.get();
     LinkedProgram* linked = _linker.get(program);
     if (!linked) {  // logged when it failed to build
-        _vertices.clear();
+        _batch.clear();
         return;
     }
     useProgram(*linked);
@@ -400,7 +468,7 @@ void GLRenderer::flush() {
     setBlend(_kind == BatchKind::COLOR ? BlendFunc::PREMULTIPLIED : _batchBlend);
 
     glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data(),
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_batch.size() * sizeof(Vertex)), _batch.data(),
                  GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     const auto stride = static_cast<GLsizei>(sizeof(Vertex));
@@ -410,9 +478,9 @@ void GLRenderer::flush() {
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glVertexAttribPointer(kAttribLocationTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_vertices.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_batch.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     ++_current.drawCalls;
-    _vertices.clear();
+    _batch.clear();
 }
 
 // --- surfaces, clipping, targets ------------------------------------------------------
@@ -429,6 +497,7 @@ void GLRenderer::bindSurface(const Surface& surface) {
 }
 
 void GLRenderer::applyScissor(const Surface& surface) {
+    _scissor = kClipUnknown;
     if (surface.clips.empty()) {
         glDisable(GL_SCISSOR_TEST);
         return;
@@ -439,7 +508,7 @@ void GLRenderer::applyScissor(const Surface& surface) {
 }
 
 void GLRenderer::pushClip(const Rect& worldRect) {
-    flush();
+    _clipId = kClipUnknown;
     Surface& s = currentSurface();
     const float sx = s.worldWidth > 0 ? static_cast<float>(s.width) / s.worldWidth : 1.0f;
     const float sy = s.worldHeight > 0 ? static_cast<float>(s.height) / s.worldHeight : 1.0f;
@@ -460,15 +529,13 @@ void GLRenderer::pushClip(const Rect& worldRect) {
     y0 = std::clamp(y0, by0, by1);
     y1 = std::clamp(y1, y0, by1);
     s.clips.push_back({x0, y0, x1 - x0, y1 - y0});
-    if (_usable) applyScissor(s);
 }
 
 void GLRenderer::popClip() {
-    flush();
+    _clipId = kClipUnknown;
     Surface& s = currentSurface();
     if (s.clips.empty()) return;
     s.clips.pop_back();
-    if (_usable) applyScissor(s);
 }
 
 std::unique_ptr<RenderTargetBackend> GLRenderer::createRenderTarget(int width, int height) {

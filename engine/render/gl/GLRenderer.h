@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/render/QuadVisibility.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GLContext.h"
 #include "engine/render/gl/GLProgramLinker.h"
@@ -57,6 +58,9 @@ public:
     GLContext& context() const { return *_context; }
     // Draws everything pending now.
     void flush();
+    // Whether quads that cannot change a pixel (no area, clipped away, under a
+    // later opaque rectangle) are skipped; on unless a comparison needs all.
+    void setSkipsHidden(bool skip) { _skipHidden = skip; }
     // Textures and programs this renderer holds on the GPU.
     std::size_t uploadedTextureCount() const;
     std::size_t linkedProgramCount() const { return _linker.size(); }
@@ -72,13 +76,25 @@ private:
         bool discard = false;                   // a target that could not be made: draws go nowhere
     };
     enum class BatchKind { NONE, TEXTURED, COLOR };
+    // A quad waiting for the surface's list to be drawn (its 4 vertices are in
+    // _vertices at the same index).
+    struct Pending {
+        BatchKind kind;
+        std::uint32_t handle;
+        RefPtr<GLProgramState> state;
+        BlendFunc blend;
+        int clip;  // index into _clipBoxes, or kNoClip
+    };
+    static constexpr int kNoClip = -1, kClipUnknown = -2;
 
     explicit GLRenderer(std::shared_ptr<GLContext> context);
     bool initGL(std::string* error);
     std::uint32_t textureHandle(Texture2D* texture);
-    void setBatch(BatchKind kind, Texture2D* texture, std::uint32_t handle, GLProgramState* state,
-                  const BlendFunc& blend);
-    void appendQuads(const Quad* quads, std::size_t count);
+    void addQuad(BatchKind kind, std::uint32_t handle, GLProgramState* state, const BlendFunc& blend,
+                 const Quad& quad, bool opaque);
+    int pendingClip();
+    void drawBatch();
+    void scissorTo(int clip);
     Surface& currentSurface() { return _targets.empty() ? _base : _targets.back(); }
     void bindSurface(const Surface& surface);
     void applyScissor(const Surface& surface);
@@ -95,13 +111,22 @@ private:
     bool _usable = false;
     int _maxTextureSize = 2048;
 
-    // The pending batch.
-    BatchKind _kind = BatchKind::NONE;
-    RefPtr<Texture2D> _batchTexture;
-    std::uint32_t _batchHandle = 0;
-    RefPtr<GLProgramState> _batchState;
-    BlendFunc _batchBlend;
+    // The current surface's quads not drawn yet, in drawing order.
+    std::vector<Pending> _pending;
     std::vector<Vertex> _vertices;
+    std::vector<PixelBox> _touched, _covers;
+    std::vector<bool> _hidden;
+    std::vector<std::array<int, 4>> _clipBoxes;  // clips the pending quads use
+    int _clipId = kClipUnknown;                  // the current clip's index in _clipBoxes
+    bool _skipHidden = true;
+
+    // The batch being drawn: one draw call.
+    BatchKind _kind = BatchKind::NONE;
+    std::uint32_t _batchHandle = 0;
+    GLProgramState* _batchState = nullptr;
+    BlendFunc _batchBlend;
+    std::vector<Vertex> _batch;
+    int _scissor = kClipUnknown;  // the clip GL's scissor is set to
 
     // GL state as last set.
     std::uint32_t _boundProgram = 0, _boundTexture = 0;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -621,5 +622,64 @@ TEST(ImagePixels, OpacityAndVisibleRect) {
         EXPECT_EQ(r.y, c.rect.y);
         EXPECT_EQ(r.width, c.rect.width);
         EXPECT_EQ(r.height, c.rect.height);
+    }
+}
+
+// Bands replace the visible rectangle only where that is exact: they never
+// overlap, hold every visible pixel with its neighbours (what linear
+// filtering reads), stay inside the rectangle, and leave out most of a
+// picture that is mostly transparent.
+TEST(ImagePixels, VisibleBandsCoverEveryVisiblePixelOnce) {
+    struct Case {
+        const char* what;
+        std::function<bool(std::uint32_t, std::uint32_t)> visible;
+        bool banded;  // worth cutting
+    };
+    const std::uint32_t w = 200, h = 160;
+    const std::vector<Case> cases = {
+        {"diagonal stroke", [](std::uint32_t x, std::uint32_t y) { return x / 5 == y / 4; }, true},
+        {"ring", [](std::uint32_t x, std::uint32_t y) {
+             const double d = std::hypot(double(x) - 100, double(y) - 80);
+             return d > 60 && d < 70;
+         }, true},  // the hole in the middle is left out
+        {"two far spots", [](std::uint32_t x, std::uint32_t y) { return (x < 6 && y < 6) || (x > 193 && y > 153); },
+         true},
+        {"full", [](std::uint32_t, std::uint32_t) { return true; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> px(w * h * 4, 0);
+        for (std::uint32_t y = 0; y < h; ++y)
+            for (std::uint32_t x = 0; x < w; ++x)
+                if (c.visible(x, y)) px[(y * w + x) * 4 + 3] = 200;
+        Image image;
+        ASSERT_TRUE(image.initWithRGBA(w, h, px));
+        const PixelRect box = image.visibleRect();
+        const std::vector<PixelRect> bands = image.visibleBands(box);
+        ASSERT_EQ(!bands.empty(), c.banded);
+        if (bands.empty()) continue;
+        std::vector<int> cover(w * h, 0);
+        std::uint64_t area = 0;
+        for (const PixelRect& b : bands) {
+            ASSERT_TRUE(b.x >= box.x && b.y >= box.y && b.x + b.width <= box.x + box.width &&
+                        b.y + b.height <= box.y + box.height);
+            for (std::uint32_t y = b.y; y < b.y + b.height; ++y)
+                for (std::uint32_t x = b.x; x < b.x + b.width; ++x) ++cover[y * w + x];
+            area += std::uint64_t(b.width) * b.height;
+        }
+        EXPECT_LE(*std::max_element(cover.begin(), cover.end()), 1);
+        for (std::uint32_t y = 0; y < h; ++y)
+            for (std::uint32_t x = 0; x < w; ++x) {
+                if (!c.visible(x, y)) continue;
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const long nx = long(x) + dx, ny = long(y) + dy;
+                        if (nx < long(box.x) || ny < long(box.y) || nx >= long(box.x + box.width) ||
+                            ny >= long(box.y + box.height))
+                            continue;
+                        ASSERT_EQ(cover[std::size_t(ny) * w + std::size_t(nx)], 1) << nx << ", " << ny;
+                    }
+            }
+        EXPECT_LT(area * 2, std::uint64_t(box.width) * box.height);
     }
 }

@@ -99,6 +99,9 @@ TEST_P(Batching, DrawCallsFollowRunsOfSharedState) {
         if (i == c.halfOpaque) s->setOpacity(128);
         scene->addChild(s);
     }
+    // On this small frame some sprites fall between pixel centres; skipping
+    // those is tested on its own (VisibilityTest).
+    gl->setSkipsHidden(false);
     director().runWithScene(scene);
     director().mainLoop();
     const RenderStats stats = gl->lastFrameStats();

@@ -62,7 +62,6 @@ TEST_F(Photo, CameraSavesThePictureAndShowsItFramed) {
     EXPECT_EQ(sounds.front(), "camera1.mp3");
     EXPECT_EQ(v.camera_btn->getTag(), 100);
     EXPECT_TRUE(v.capture_cover->isVisible());
-    EXPECT_EQ(pictureSize("Tovelin_girl1.png"), (std::pair<unsigned, unsigned>{768, 1024}));
     EXPECT_TRUE(logged(picturePath("Tovelin_girl1.png")));
     // Every hidden control is back on screen.
     for (engine::Node* n : {static_cast<engine::Node*>(v.menu_btn), static_cast<engine::Node*>(v.share_btn),
@@ -74,6 +73,8 @@ TEST_F(Photo, CameraSavesThePictureAndShowsItFramed) {
     EXPECT_FALSE(v.capture_cover->isVisible());
     ASSERT_TRUE(v.capture_popup_open);
     EXPECT_FLOAT_EQ(v.getScaleY(), 0.8f);
+    // Said once the file is complete on disk.
+    EXPECT_EQ(pictureSize("Tovelin_girl1.png"), (std::pair<unsigned, unsigned>{768, 1024}));
     EXPECT_EQ(messages(mark), std::vector<std::string>{"Congratulation! / Your Image is Saved."});
     EXPECT_TRUE(shares(mark).empty());
     EXPECT_GT(v.capture_popup->getPositionY(), 8000);
@@ -121,32 +122,50 @@ TEST_F(Photo, PopupSharesTheFramedPictureAndClosesOnAnyOtherTap) {
     photograph();
     auto mark = hostMark();
     tapNode(v.popup_share_btn);
-    EXPECT_EQ(pictureSize("Tovelin_girl2.png"), (std::pair<unsigned, unsigned>{768, 1024}));
     EXPECT_TRUE(v.capture_cover->isVisible());
     EXPECT_TRUE(v.popup_share_btn->isVisible());
     EXPECT_TRUE(v.popup_close_btn->isVisible());
     s().wait(0.25);
+    // Shared once the file is complete on disk.
+    EXPECT_EQ(pictureSize("Tovelin_girl2.png"), (std::pair<unsigned, unsigned>{768, 1024}));
     EXPECT_EQ(shares(mark), std::vector<std::string>{"/Tovelin_girl2.png"});
     EXPECT_FALSE(v.capture_cover->isVisible());
     EXPECT_TRUE(v.capture_popup_open);  // the popup stays
     EXPECT_EQ(v.bg_index, 2);
 
-    // A tap on the darkened studio closes the popup and, as the popup is
-    // closed by then, goes on to the side button under it.
+    // A tap on the darkened studio closes the popup and nothing else, even
+    // where a side button lies under it.
     s().wait(0.5);
     const std::size_t children = v.getChildrenCount();
     tapNode(v.bgchange_btn);
     EXPECT_FALSE(v.capture_popup_open);
-    EXPECT_EQ(v.bg_index, 3);
+    EXPECT_EQ(v.bg_index, 2);
     s().wait(0.5);
     EXPECT_EQ(v.getChildrenCount(), children);  // waits 0.4 s, slides out in 0.2 s
     s().wait(0.15);
     EXPECT_EQ(v.getChildrenCount(), children - 1);
     tapAndWait(v.bgchange_btn, 0.1);  // 0.9 s after the close: still locked
-    EXPECT_EQ(v.bg_index, 3);
+    EXPECT_EQ(v.bg_index, 2);
     s().wait(0.2);
     tapAndWait(v.bgchange_btn, 0.1);
-    EXPECT_EQ(v.bg_index, 4);
+    EXPECT_EQ(v.bg_index, 3);
+}
+
+TEST_F(Photo, TheCloseIconOverTheCameraTakesNoNewPhoto) {
+    ASSERT_NE(open(), nullptr);
+    DressUpView& v = *view;
+    finish();
+    photograph();
+    const Vec2 close = worldOf(v.popup_close_btn);
+    ASSERT_TRUE(v.camera_btn->getBoundingBox().containsPoint(v.convertToNodeSpace(close)));
+    const auto audio = audioMark();
+    const auto host = hostMark();
+    s().tap(close.x, close.y);
+    s().wait(1.2);
+    EXPECT_FALSE(v.capture_popup_open);
+    EXPECT_EQ(v.capture_popup, nullptr);  // slid away, and no new popup in its place
+    EXPECT_EQ(effectsSince(audio), std::vector<std::string>{"Other button.mp3"});
+    EXPECT_TRUE(hostSince(host, "messageBox").empty());
 }
 
 TEST_F(Photo, CloseIconAndBackKeyCloseThePopupAndTheStudioStays) {
@@ -200,20 +219,20 @@ TEST_F(Photo, UnwritableDataFolderTellsThePlayerAndBuildsNothing) {
     fs::remove(blocker);
 }
 
-TEST_F(Photo, PopupOnAPictureThatCannotBeReadStillOpensAndCloses) {
+TEST_F(Photo, PopupShowsTheCapturedPixelsWhateverBecomesOfTheFile) {
     ASSERT_NE(open(), nullptr);
     DressUpView& v = *view;
     finish();
     tapNode(v.camera_btn);
-    std::ofstream(picturePath("Tovelin_girl1.png"), std::ios::trunc) << "broken";  // before the popup reads it
+    ASSERT_TRUE(v.photo_save && v.photo_save->wait());
+    std::ofstream(picturePath("Tovelin_girl1.png"), std::ios::trunc) << "broken";  // nothing reads it again
     s().wait(1.2);
     ASSERT_TRUE(v.capture_popup_open);
-    EXPECT_EQ(v.captured_image->getTexture(), nullptr);
-    // Laid out as the saved size, so the frame and buttons sit where they belong.
+    ASSERT_NE(v.photo_texture, nullptr);
+    EXPECT_EQ(v.captured_image->getTexture(), v.photo_texture.get());
     EXPECT_EQ(v.captured_image->getContentSize(), engine::Size(768, 1024));
     EXPECT_EQ(v.popup_frame->getPosition(), Vec2(384, 512));
     EXPECT_EQ(v.popup_close_btn->getPosition(), Vec2(384 + 355, 512 + 490));
-    EXPECT_TRUE(logged("cannot be shown"));
     const auto mark = hostMark();
     tapNode(v.popup_share_btn);
     s().wait(0.3);

@@ -73,7 +73,7 @@ TEST_F(CapturePixels, SavedPictureHasNoButtonsAndOtherwiseShowsTheStudio) {
 
     // Same frame for the capture and both references, so the particles agree.
     v.capture_photo();
-    ASSERT_TRUE(v.photo_saved);
+    ASSERT_TRUE(v.photo_save && v.photo_save->wait());
     engine::Image saved;
     std::string error;
     ASSERT_TRUE(saved.initWithFile(s.options().dataDir + "Tovelin_girl1.png", &error)) << error;

@@ -1,0 +1,64 @@
+// Skipping what cannot be seen leaves every pixel of the game as it was: each
+// screen of the dress-up tour (front screens, a studio under its loading
+// picture, both studios, the finished look, the photo popup) is captured with
+// and without skipping and compared byte for byte.
+#include <gtest/gtest.h>
+
+#include "engine/core/Director.h"
+#include "engine/render/Image.h"
+#include "engine/capture/FrameCapture.h"
+#include "engine/render/gl/GLRenderer.h"
+#include "support/GameFixture.h"
+
+class HiddenQuads : public GameFixture {};
+
+TEST_F(HiddenQuads, LeaveEveryScreenOfTheTourAsItWas) {
+    SessionOptions options;
+    options.renderer = "gl";
+    auto& s = start(options);
+    auto& director = this->director();
+    auto* gl = dynamic_cast<engine::GLRenderer*>(director.getRenderer());
+    ASSERT_TRUE(gl);
+    auto same = [&](const char* where) {
+        engine::Image all, skipped;
+        gl->setSkipsHidden(false);
+        ASSERT_TRUE(engine::captureFrame(director, all)) << where;
+        gl->setSkipsHidden(true);
+        ASSERT_TRUE(engine::captureFrame(director, skipped)) << where;
+        EXPECT_TRUE(all.pixels() == skipped.pixels()) << where;
+    };
+    s.wait(1);
+    same("splash");
+    s.wait(5);
+    same("home");
+    s.tap(312, 356.6f);
+    s.wait(4.6);
+    same("level screen");
+    s.tap(523, 732.8f);
+    s.wait(1);
+    same("make-up studio under its loading picture");
+    s.wait(3.5);
+    s.tap(703, 542.4f);  // hair: its panel and slider
+    s.wait(0.5);
+    s.tap(532, 159.68f);
+    s.wait(1.1);
+    same("make-up studio");
+    s.tap(703, 648);
+    s.wait(0.5);
+    for (int i = 0; i < 5; ++i) {
+        s.tap(712, 152.48f);
+        s.wait(1.05);
+    }
+    s.tap(675.4f, 958.72f);  // next
+    s.wait(4.2);
+    same("dress-up studio");
+    s.tap(690, 958.72f);  // done
+    s.wait(2);
+    same("finished look");
+    s.tap(690, 958.72f);  // camera
+    s.wait(0.1);
+    same("capture cover");
+    s.wait(1.1);
+    same("photo popup");
+    EXPECT_EQ(RunningScreenName(director), "DressUpView");
+}
