@@ -52,7 +52,8 @@ void DressUpView::Create_Categories() {
 
 bool DressUpView::init() {
     if (!Layer::init()) return false;
-    if (auto* overlay = Loading_screen::create()) addChild(overlay, 100);
+    Loading_screen* overlay = Loading_screen::create();
+    if (overlay) addChild(overlay, 100);
 
     selected_category = 1;
     bg_index = 2;
@@ -149,6 +150,7 @@ bool DressUpView::init() {
                                      {sx * 97 + 28 - 18, sy * 292 + 10},
                                      {sx * 135 + 28 - 3, sy * 330 + 10 + 14}}});
 
+    HoldTouchesWhileLoading(overlay, {dress_scroll, common_scroll});
     FinishScreenInit(this, bg_sprite);
     return true;
 }

@@ -95,6 +95,7 @@ bool DressUpView::onTouchBegan(Touch* touch, Event*) {
             SlidePopupAway();
             bg_sprite->stopAllActions();
             lock(1.0f);
+            return true;  // the closing tap is spent: nothing under the popup takes it
         }
     }
     if (capture_popup_open) return true;

@@ -65,6 +65,7 @@ bool Loading_screen::init() {
 
 void Loading_screen::remove_fromm_parent() {
     isLoading = false;
+    if (on_removed) on_removed();
     removeFromParentAndCleanup(true);
 }
 

@@ -3,6 +3,8 @@
 // itself 2.9 s after it starts. While it lives, isLoading is set.
 #pragma once
 
+#include <functional>
+
 #include "engine/input/Event.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
@@ -22,6 +24,8 @@ public:
     virtual void onTouchEnded(engine::Touch* touch, engine::Event* event);
 
     void remove_fromm_parent();
+    // Called as the overlay goes, just after isLoading is cleared.
+    std::function<void()> on_removed;
 
     engine::Vec2 touch_location;
     engine::Sprite* loading_bg = nullptr;

@@ -79,7 +79,8 @@ Sprite* MakeUpView::ThumbOf(int category, int n) {
 
 bool MakeUpView::init() {
     if (!Layer::init()) return false;
-    if (auto* overlay = Loading_screen::create()) addChild(overlay, 100);
+    Loading_screen* overlay = Loading_screen::create();
+    if (overlay) addChild(overlay, 100);
 
     selected_category = 1;
     visible_size = Director::getInstance()->getVisibleSize();
@@ -221,6 +222,7 @@ bool MakeUpView::init() {
     SideItemSelected_Effect(ThumbOf(1, WhichHairSelect));
     item_scroll->addEventListener([this](Ref* sender, ScrollView::EventType type) { scrollEvent(sender, type); });
 
+    HoldTouchesWhileLoading(overlay, {item_scroll});
     FinishScreenInit(this, bg_sprite);
     return true;
 }

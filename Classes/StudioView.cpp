@@ -27,6 +27,16 @@ void StudioView::ShowRatepopup() {
     UserDefault::getInstance()->flush();
 }
 
+void StudioView::HoldTouchesWhileLoading(Loading_screen* overlay, std::vector<ScrollView*> lists) {
+    if (!overlay) return;
+    auto take = [this, lists](bool on) {
+        hue_slider->setTouchEnabled(on);
+        for (ScrollView* list : lists) list->setTouchEnabled(on);
+    };
+    take(false);
+    overlay->on_removed = [take] { take(true); };
+}
+
 void StudioView::CreateCharacterLayer() {
     character_layer = Layer::create();
     character_layer->setName("character_layer");

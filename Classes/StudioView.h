@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <ctime>
 
+#include <vector>
+
 #include "AccessoryPanel.h"
+#include "Loading_screen.h"
 #include "SpriteWithHue.h"
 #include "engine/actions/Action.h"
 #include "engine/input/Touch.h"
@@ -98,6 +101,9 @@ protected:
     // The slider, vertical, 0..10 at `value`; the value is set before the
     // listener, so creating it raises no event.
     void CreateHueSlider(float value, engine::Vec2 at, int z);
+    // While the loading overlay is up the studio ignores touches; so do the
+    // slider and the item lists, until the overlay goes.
+    void HoldTouchesWhileLoading(Loading_screen* overlay, std::vector<engine::ScrollView*> lists);
     // The layer the bride is built on, under everything else.
     void CreateCharacterLayer();
     // Reads the day's review-prompt mark; called where the studio opens.

@@ -99,6 +99,7 @@ GameSession::GameSession(SessionOptions options) : _options(std::move(options)) 
     config.createView = [w, h](const std::string& name) -> engine::GLView* {
         return engine::HeadlessGLView::create(name, static_cast<float>(w), static_cast<float>(h));
     };
+    if (_options.configure) _options.configure(config);
     GameHostOptions host;
     host.platformLog = platformLog;
     host.ready = [this](engine::Platform& platform) {

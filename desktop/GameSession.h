@@ -4,6 +4,7 @@
 // would.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 namespace engine {
 class Platform;
+struct PlatformConfig;
 class Renderer;
 }  // namespace engine
 class AppDelegate;
@@ -26,6 +28,8 @@ struct SessionOptions {
     std::vector<std::string> resources;  // data search paths; empty: the defaults
     std::optional<std::string> date;     // YYYY-MM-DD
     bool launch = true;                  // run the application's launch at once
+    // Optional: adjusts the platform's configuration before it is made (a test's own FileUtils).
+    std::function<void(engine::PlatformConfig&)> configure;
 };
 
 class GameSession {

@@ -19,6 +19,7 @@ GameHost::GameHost(engine::PlatformConfig config, const GameHostOptions& options
     auto app = std::make_unique<AppDelegate>();
     app->initGLContextAttrs();
     _app = std::move(app);
+    _pauseAudio = options.pauseAudio;
 }
 
 GameHost::~GameHost() {
@@ -51,13 +52,13 @@ void GameHost::background() {
     if (!_launched || _background) return;
     _background = true;
     _app->applicationDidEnterBackground();
-    _platform->audio().pauseAll();
+    if (_pauseAudio) _platform->audio().pauseAll();
 }
 
 void GameHost::foreground() {
     if (!_launched || !_background) return;
     _background = false;
-    _platform->audio().resumeAll();
+    if (_pauseAudio) _platform->audio().resumeAll();
     _app->applicationWillEnterForeground();
 }
 

@@ -24,6 +24,9 @@ struct GameHostOptions {
     // Runs once the services exist and before the application does: the
     // front end's own settings for them (a fixed date).
     std::function<void(engine::Platform&)> ready;
+    // False: the audio players keep going in the background (a page driven
+    // by a test, where nobody listens and the players must not be touched).
+    bool pauseAudio = true;
 };
 
 class GameHost {
@@ -59,6 +62,7 @@ public:
 private:
     std::unique_ptr<engine::Platform> _platform;
     std::unique_ptr<engine::Application> _app;
+    bool _pauseAudio = true;
     bool _launched = false;
     bool _background = false;
 };

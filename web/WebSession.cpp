@@ -1,7 +1,7 @@
-// WebSession: one run of the game in a browser page — the engine's services
-// (data files preloaded into the in-memory file system, the writable folder
-// mounted on IndexedDB by the page), the one application object, the view
-// over the page's WebGL canvas and the frame clock. The page's script
+// WebSession: one run of the game in a browser page — a GameHost with the
+// engine's services as the page has them (data files preloaded into the
+// in-memory file system, the writable folder mounted on IndexedDB by the
+// page), the view over the page's WebGL canvas and the frame clock. The page's script
 // (web/library.js) calls the exported entry points below; a page opened for
 // tests steps frames itself and reads state dumps.
 #include <emscripten.h>
@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "AppDelegate.h"
 #include "GameState.h"
 #include "StateDump.h"
 #include "WebBackends.h"
@@ -23,10 +22,11 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
-#include "engine/platform/GLView.h"
 #include "engine/core/Platform.h"
+#include "engine/platform/GLView.h"
 #include "engine/render/gl/GLContext.h"
 #include "engine/render/gl/GLRenderer.h"
+#include "hosts/GameHost.h"
 
 extern "C" void velmora_js_files_changed();
 
@@ -70,11 +70,9 @@ private:
 };
 
 struct Session {
-    std::unique_ptr<Platform> platform;
-    std::unique_ptr<AppDelegate> app;
+    std::unique_ptr<GameHost> host;
     std::shared_ptr<CanvasContext> context;
     std::vector<std::string> log;
-    bool background = false;
     bool testMode = false;
     double lastMs = -1;
     double pending = 0;  // game time owed to the fixed steps
@@ -131,7 +129,6 @@ void checkSaves(Session& s) {
 
 void start(int width, int height, bool testMode, const char* date) {
     session().reset();
-    RestoreInitialState();
     auto s = std::make_unique<Session>();
     s->testMode = testMode;
     s->width = width;
@@ -160,27 +157,25 @@ void start(int width, int height, bool testMode, const char* date) {
     config.createView = [raw](const std::string& name) -> GLView* {
         return CanvasView::create(name, static_cast<float>(raw->width), static_cast<float>(raw->height));
     };
-    s->platform = std::make_unique<Platform>(std::move(config));
-    if (date && *date) {
+    GameHostOptions options;
+    options.pauseAudio = !testMode;
+    options.ready = [date](Platform& platform) {
         int y = 0, m = 0, d = 0;
-        if (std::sscanf(date, "%d-%d-%d", &y, &m, &d) == 3) s->platform->device().setDate(y, m, d);
-    }
-    log("main: native library initialised");
-    s->app = std::make_unique<AppDelegate>();
-    s->app->initGLContextAttrs();
-    Director& director = s->platform->director();
+        if (date && *date && std::sscanf(date, "%d-%d-%d", &y, &m, &d) == 3) platform.device().setDate(y, m, d);
+    };
+    s->host = std::make_unique<GameHost>(std::move(config), options);
+    Director& director = s->host->platform().director();
     director.setOpenGLView(CanvasView::create("Velmora", static_cast<float>(width), static_cast<float>(height)));
     session() = std::move(s);
     session()->filesSignature = filesSignature();
-    session()->app->applicationDidFinishLaunching();
+    session()->host->launch();
 }
 
 bool step(Session& s) {
-    Director& director = s.platform->director();
-    if (director.isEnded()) return false;
-    director.mainLoop(static_cast<float>(kStep));
+    if (s.host->ended()) return false;
+    s.host->frame(static_cast<float>(kStep));
     checkSaves(s);
-    return !director.isEnded();
+    return !s.host->ended();
 }
 
 }  // namespace
@@ -196,7 +191,7 @@ EMSCRIPTEN_KEEPALIVE void velmora_start(int width, int height, int testMode, con
 EMSCRIPTEN_KEEPALIVE int velmora_frame(double nowMs) {
     auto& s = session();
     if (!s) return 1;
-    if (s->background || s->testMode) return 1;
+    if (s->host->inBackground() || s->testMode) return 1;
     if (s->lastMs < 0) {
         s->lastMs = nowMs;
         s->pending = kStep;  // the first frame draws at once
@@ -228,7 +223,7 @@ EMSCRIPTEN_KEEPALIVE void velmora_resize(int width, int height) {
     if (!s || width <= 0 || height <= 0) return;
     s->width = width;
     s->height = height;
-    if (GLView* view = s->platform->director().getOpenGLView())
+    if (GLView* view = s->host->platform().director().getOpenGLView())
         view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
 }
 
@@ -238,27 +233,23 @@ EMSCRIPTEN_KEEPALIVE void velmora_touch(int phase, int id, float x, float y) {
     if (!s || phase < 0 || phase > 3) return;
     static constexpr EventTouch::Phase phases[] = {EventTouch::Phase::BEGAN, EventTouch::Phase::MOVED,
                                                    EventTouch::Phase::ENDED, EventTouch::Phase::CANCELLED};
-    s->platform->director().getEventDispatcher()->queueTouch(phases[phase], id, Vec2(x, y));
+    s->host->platform().director().getEventDispatcher()->queueTouch(phases[phase], id, Vec2(x, y));
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_key(int code) {
     auto& s = session();
     if (!s) return;
-    s->platform->director().getEventDispatcher()->queueKey(static_cast<KeyCode>(code), false);
+    s->host->platform().director().getEventDispatcher()->queueKey(static_cast<KeyCode>(code), false);
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_visibility(int visible) {
     auto& s = session();
     if (!s) return;
-    if (!visible && !s->background) {
-        s->background = true;
-        s->app->applicationDidEnterBackground();
-        if (!s->testMode) s->platform->audio().pauseAll();
-    } else if (visible && s->background) {
-        s->background = false;
+    if (!visible) {
+        s->host->background();
+    } else if (s->host->inBackground()) {
         s->lastMs = -1;  // the time away is no game time
-        if (!s->testMode) s->platform->audio().resumeAll();
-        s->app->applicationWillEnterForeground();
+        s->host->foreground();
     }
 }
 
@@ -276,14 +267,14 @@ EMSCRIPTEN_KEEPALIVE void velmora_context_restored() {
 EMSCRIPTEN_KEEPALIVE void velmora_set_date(const char* date) {
     auto& s = session();
     int y = 0, m = 0, d = 0;
-    if (s && std::sscanf(date, "%d-%d-%d", &y, &m, &d) == 3) s->platform->device().setDate(y, m, d);
+    if (s && std::sscanf(date, "%d-%d-%d", &y, &m, &d) == 3) s->host->platform().device().setDate(y, m, d);
 }
 
 // Tests: the state dump as JSON text (freed by the caller).
 EMSCRIPTEN_KEEPALIVE char* velmora_dump() {
     auto& s = session();
     if (!s) return nullptr;
-    const std::string text = StateDump(*s->platform, s->log, Json::object()).dump(2) + "\n";
+    const std::string text = StateDump(s->host->platform(), s->log, Json::object()).dump(2) + "\n";
     char* out = static_cast<char*>(std::malloc(text.size() + 1));
     std::copy(text.begin(), text.end(), out);
     out[text.size()] = 0;
@@ -294,7 +285,7 @@ EMSCRIPTEN_KEEPALIVE char* velmora_dump() {
 EMSCRIPTEN_KEEPALIVE float velmora_to_view(float x, float y, int axis) {
     auto& s = session();
     if (!s) return 0;
-    const Vec2 v = s->platform->director().convertToUI(Vec2(x, y));
+    const Vec2 v = s->host->platform().director().convertToUI(Vec2(x, y));
     return axis == 0 ? v.x : v.y;
 }
 

@@ -1,17 +1,24 @@
 // Compares the browser's state dumps with the desktop runner's: scene, time,
 // frame, transition, state, settings, tree and files must be equal (numbers
-// to 1e-4, as both print floats from the same arithmetic); screenshots are
-// compared by mean and worst-pixel-area difference when a PNG decoder is
-// given (the page's Chromium), see web-check. Prints every difference.
-//   node compare.mjs DESKTOP_DIR BROWSER_DIR name.json...
+// to 1e-4 relative). A saved picture's byte count follows its pixels, which
+// two rasterisers draw a little differently, so files compare by name and
+// size and their pixels, like the screenshots, by the driver's measures
+// (--shots browser.json): mean channel difference and share of pixels off.
+// Prints every difference; exit status 1 when there is one.
+//   node compare.mjs DESKTOP_DIR BROWSER_DIR [--shots FILE] name.json...
 import fs from 'node:fs';
 import path from 'node:path';
 
-const [desk, web, ...names] = process.argv.slice(2);
+const argv = process.argv.slice(2);
+const [desk, web] = argv;
+let names = argv.slice(2), shotsFile = null;
+if (names[0] === '--shots') { shotsFile = names[1]; names = names.slice(2); }
+const MAX_MEAN = 2.0, MAX_OFF = 0.005;
 const KEYS = ['scene', 'time', 'frame', 'transition', 'state', 'settings', 'files', 'tree'];
 let differences = 0;
 function diff(a, b, where) {
   if (differences > 40) return;
+  if (/:files\..+\.bytes$/.test(where)) return;
   if (typeof a === 'number' && typeof b === 'number') {
     if (Math.abs(a - b) > 1e-4 * Math.max(1, Math.abs(a))) report(where, a, b);
     return;
@@ -40,5 +47,14 @@ for (const name of names) {
   const b = JSON.parse(fs.readFileSync(path.join(web, name), 'utf8'));
   for (const k of KEYS) diff(a[k], b[k], `${name}:${k}`);
   console.log(`${differences === before ? 'same' : 'DIFFERENT'}: ${name}`);
+}
+if (shotsFile) {
+  const shots = JSON.parse(fs.readFileSync(shotsFile, 'utf8')).shots || [];
+  if (!shots.length) report('screenshots', 'some', 'none');
+  for (const s of shots) {
+    const ok = !s.missing && s.mean <= MAX_MEAN && s.off <= MAX_OFF;
+    if (!ok) report(`picture ${s.name}`, `mean <= ${MAX_MEAN}, off <= ${MAX_OFF}`, s);
+    else console.log(`close: ${s.name} (mean ${s.mean.toFixed(3)}, off ${(100 * s.off).toFixed(3)} %)`);
+  }
 }
 process.exit(differences ? 1 : 0);

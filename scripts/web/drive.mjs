@@ -129,6 +129,58 @@ if (args['reload-check']) {
   await frames(1);
   fs.writeFileSync(path.join(outDir, 'after-reload.json'), await page.evaluate(() => window.velmora.dump()));
 }
+// Screenshots against the desktop runner's: decoded by the browser itself;
+// "mean" is the mean channel difference (0..255), "off" the share of pixels
+// with a channel off by more than 48.
+if (args['shots-from']) {
+  result.shots = [];
+  const shots = parse(fs.readFileSync(args.script, 'utf8')).filter((c) => c[0] === 'shot').map((c) => c[1]);
+  const blank = await context.newPage();
+  const pairs = shots.map((n) => [n, path.join(outDir, n), path.join(args['shots-from'], n)]);
+  const url = (f) => 'data:image/png;base64,' + fs.readFileSync(f).toString('base64');
+  const compareImages = (mine, theirs) => (!fs.existsSync(mine) || !fs.existsSync(theirs))
+    ? { missing: true, mean: 255, off: 1 }
+    : blank.evaluate(async ([a, b]) => {
+      const load = (src) => new Promise((ok, fail) => { const i = new Image(); i.onload = () => ok(i); i.onerror = fail; i.src = src; });
+      const [ia, ib] = await Promise.all([load(a), load(b)]);
+      if (ia.width !== ib.width || ia.height !== ib.height)
+        return { size: [ia.width, ia.height], other: [ib.width, ib.height], mean: 255, off: 1 };
+      const pixels = (img) => {
+        const c = document.createElement('canvas');
+        c.width = img.width; c.height = img.height;
+        const g = c.getContext('2d');
+        g.drawImage(img, 0, 0);
+        return g.getImageData(0, 0, img.width, img.height).data;
+      };
+      const pa = pixels(ia), pb = pixels(ib);
+      let sum = 0, off = 0;
+      for (let i = 0; i < pa.length; i += 4) {
+        let worst = 0;
+        for (let k = 0; k < 3; ++k) { const d = Math.abs(pa[i + k] - pb[i + k]); sum += d; if (d > worst) worst = d; }
+        if (worst > 48) ++off;
+      }
+      const n = pa.length / 4;
+      return { size: [ia.width, ia.height], mean: sum / (3 * n), off: off / n };
+    }, [url(mine), url(theirs)]);
+  // The saved pictures too: the same names and sizes, pixels within the
+  // same tolerance (their byte counts follow the rasteriser's pixels).
+  const saved = path.join(args['shots-from'], 'data');
+  for (const name of fs.existsSync(saved) ? fs.readdirSync(saved).filter((n) => n.endsWith('.png')) : []) {
+    const b64 = await page.evaluate((n) => {
+      try {
+        const bytes = FS.readFile('/save/' + n);
+        let s = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+        return btoa(s);
+      } catch (e) { return null; }
+    }, name);
+    if (!b64) { result.shots.push({ name: 'saved ' + name, missing: true, mean: 255, off: 1 }); continue; }
+    fs.writeFileSync(path.join(outDir, 'saved-' + name), Buffer.from(b64, 'base64'));
+    pairs.push(['saved ' + name, path.join(outDir, 'saved-' + name), path.join(saved, name)]);
+  }
+  for (const [name, mine, theirs] of pairs) result.shots.push(Object.assign({ name }, await compareImages(mine, theirs)));
+  await blank.close();
+}
 result.errors = errors;
 fs.writeFileSync(path.join(outDir, 'browser.json'), JSON.stringify(result, null, 2));
 await browser.close();

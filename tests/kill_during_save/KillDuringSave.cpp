@@ -12,7 +12,9 @@
 // run (k seeded), then a seeded delay within the time such a file was seen
 // to live, so kills fall between its creation and just after its rename.
 //
-// usage: kill_during_save --velmora PATH --work DIR [--kills N] [--chains C] [--seed S]
+// usage: kill_during_save --velmora PATH --work DIR [--kills N] [--chains C] [--seed S] [--minutes M]
+// With --minutes no new kill starts after M minutes; the folders then get
+// their last start and the figures are those of the kills done.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -54,7 +56,9 @@ constexpr const char* kPhotos[] = {"Tovelin_girl1.png", "Tovelin_girl2.png"};
 constexpr const char* kSettings = "settings.txt";
 constexpr const char* kSettingsKey = "display_rate_popup";
 constexpr int kSavesPerRun = 8;  // two settings writes, then two rounds of three photos
-constexpr auto kRunTimeout = std::chrono::seconds(180);
+// Generous: on a loaded machine a run has taken minutes; a run that never
+// reaches its save is reported, not waited for forever.
+constexpr auto kRunTimeout = std::chrono::seconds(900);
 
 struct Options {
     std::string velmora;
@@ -62,6 +66,8 @@ struct Options {
     int kills = 300;
     int chains = 4;
     std::uint64_t seed = 1;
+    double minutes = 0;  // 0: no time limit
+    Clock::time_point deadline = Clock::time_point::max();
 };
 
 std::mutex outputMutex;
@@ -136,10 +142,7 @@ public:
         std::error_code ec;
         fs::remove_all(_dir, ec);
         fs::create_directories(_data);
-        for (int i = 0; i < killCount && failures.empty(); ++i) {
-            killOnce(i);
-            if ((i + 1) % 25 == 0) say("chain %d: %d of %d kills", _index, i + 1, killCount);
-        }
+        for (int i = 0; i < killCount && failures.empty() && Clock::now() < _options.deadline; ++i) killOnce(i);
         if (failures.empty()) finalStart();
     }
 
@@ -250,6 +253,9 @@ private:
             drain();
             ++kills;
             if (!targetRenamed) ++killsInsideSave;
+            say("chain %d: kill %d at save %d of %d (%s, %s the rename)", _index, iteration + 1, target,
+                kSavesPerRun, targetName.find(".png.") != std::string::npos ? "photo" : "settings",
+                targetRenamed ? "after" : "before");
         } else {
             ++runsEndedEarly;
             fail("run " + std::to_string(iteration) + " ended (status " + std::to_string(status) +
@@ -362,6 +368,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
             o.chains = std::atoi(v.c_str());
         else if (a == "--seed")
             o.seed = std::strtoull(v.c_str(), nullptr, 10);
+        else if (a == "--minutes")
+            o.minutes = std::atof(v.c_str());
         else
             return false;
     }
@@ -373,7 +381,8 @@ bool ParseOptions(int argc, char** argv, Options& o) {
 int main(int argc, char** argv) {
     Options options;
     if (!ParseOptions(argc, argv, options)) {
-        std::fprintf(stderr, "usage: kill_during_save --velmora PATH --work DIR [--kills N] [--chains C] [--seed S]\n");
+        std::fprintf(stderr, "usage: kill_during_save --velmora PATH --work DIR [--kills N] [--chains C] [--seed S]"
+                     " [--minutes M]\n");
         return 2;
     }
     options.velmora = fs::absolute(options.velmora).string();
@@ -381,6 +390,9 @@ int main(int argc, char** argv) {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     options.chains = std::min(options.chains, options.kills);
+    if (options.minutes > 0)
+        options.deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(options.minutes * 60));
 
     say("kill_during_save: %d kills over %d data folders, seed %llu", options.kills, options.chains,
         static_cast<unsigned long long>(options.seed));

@@ -446,15 +446,16 @@ std::vector<std::uint8_t> music() {
         high(o + 7.5, 0.04);
         addBell(s.l, o * beat, noteHz(sa + 24), 0.05, 0.6, 0.5, &s.r, true);
     }
-    // Level: RMS near -19 dBFS, peaks kept under -1 dBFS.
+    // Level: RMS near -22.6 dBFS, peaks under -4.4 dBFS: even at full music
+    // volume a pick over it does not clip.
     double sum = 0, peak = 0;
     for (std::size_t i = 0; i < n; ++i) {
         sum += static_cast<double>(s.l[i]) * s.l[i] + static_cast<double>(s.r[i]) * s.r[i];
         peak = std::max({peak, std::fabs(static_cast<double>(s.l[i])), std::fabs(static_cast<double>(s.r[i]))});
     }
     double rms = std::sqrt(sum / (2.0 * n));
-    double g = rms > 0 ? 0.11 / rms : 1;
-    if (peak * g > 0.89) g = 0.89 / peak;
+    double g = rms > 0 ? 0.074 / rms : 1;
+    if (peak * g > 0.6) g = 0.6 / peak;
     for (std::size_t i = 0; i < n; ++i) {
         s.l[i] = static_cast<float>(s.l[i] * g);
         s.r[i] = static_cast<float>(s.r[i] * g);

@@ -17,7 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
+// Built by appending: GCC 12 at -O3 sees a false overlap in "'" + string.
+std::string quoted(const fs::path& p) {
+    std::string q(1, '\'');
+    q.append(p.string()).push_back('\'');
+    return q;
+}
 
 std::string slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -54,11 +59,11 @@ protected:
         }
         const fs::path run = root / "run";
         fs::create_directories(run);
-        const std::string command = "cd / && " + quoted(program) + " --headless --renderer none --script " +
-                                    quoted(script) + " --out " +
-                                    quoted(run) + " --data-dir " + quoted(run / "data") + " --dump-on-exit " +
-                                    quoted(run / "final.json") + " > " + quoted(root / (keep.filename().string() + ".log")) +
-                                    " 2>&1";
+        const std::string log = quoted(root / (keep.filename().string() + ".log"));
+        std::string command = "cd / && ";
+        command.append(quoted(program)).append(" --headless --renderer none --script ").append(quoted(script));
+        command.append(" --out ").append(quoted(run)).append(" --data-dir ").append(quoted(run / "data"));
+        command.append(" --dump-on-exit ").append(quoted(run / "final.json")).append(" > ").append(log).append(" 2>&1");
         ASSERT_EQ(std::system(command.c_str()), 0) << slurp(root / (keep.filename().string() + ".log"));
         fs::rename(run, keep);
     }
@@ -69,9 +74,9 @@ protected:
 
 TEST_F(Installed, PlaysFromAnyFolderLikeTheBuildTree) {
     const fs::path prefix = root / "prefix";
-    const std::string install = std::string("'") + VELMORA_CMAKE_COMMAND + "' --install " +
-                                quoted(VELMORA_BUILD_DIR) + " --prefix " + quoted(prefix) + " > " +
-                                quoted(root / "install.log") + " 2>&1";
+    std::string install = quoted(VELMORA_CMAKE_COMMAND);
+    install.append(" --install ").append(quoted(VELMORA_BUILD_DIR)).append(" --prefix ").append(quoted(prefix));
+    install.append(" > ").append(quoted(root / "install.log")).append(" 2>&1");
     ASSERT_EQ(std::system(install.c_str()), 0) << slurp(root / "install.log");
     for (const char* file : {"bin/velmora", "share/velmora/Splash_Screen.png", "share/velmora/TovelinBgMusic.mp3",
                              "share/velmora/starlight.plist", "share/velmora/host_settings.txt",

@@ -133,22 +133,39 @@ TEST_F(Photo, PopupSharesTheFramedPictureAndClosesOnAnyOtherTap) {
     EXPECT_TRUE(v.capture_popup_open);  // the popup stays
     EXPECT_EQ(v.bg_index, 2);
 
-    // A tap on the darkened studio closes the popup and, as the popup is
-    // closed by then, goes on to the side button under it.
+    // A tap on the darkened studio closes the popup and nothing else, even
+    // where a side button lies under it.
     s().wait(0.5);
     const std::size_t children = v.getChildrenCount();
     tapNode(v.bgchange_btn);
     EXPECT_FALSE(v.capture_popup_open);
-    EXPECT_EQ(v.bg_index, 3);
+    EXPECT_EQ(v.bg_index, 2);
     s().wait(0.5);
     EXPECT_EQ(v.getChildrenCount(), children);  // waits 0.4 s, slides out in 0.2 s
     s().wait(0.15);
     EXPECT_EQ(v.getChildrenCount(), children - 1);
     tapAndWait(v.bgchange_btn, 0.1);  // 0.9 s after the close: still locked
-    EXPECT_EQ(v.bg_index, 3);
+    EXPECT_EQ(v.bg_index, 2);
     s().wait(0.2);
     tapAndWait(v.bgchange_btn, 0.1);
-    EXPECT_EQ(v.bg_index, 4);
+    EXPECT_EQ(v.bg_index, 3);
+}
+
+TEST_F(Photo, TheCloseIconOverTheCameraTakesNoNewPhoto) {
+    ASSERT_NE(open(), nullptr);
+    DressUpView& v = *view;
+    finish();
+    photograph();
+    const Vec2 close = worldOf(v.popup_close_btn);
+    ASSERT_TRUE(v.camera_btn->getBoundingBox().containsPoint(v.convertToNodeSpace(close)));
+    const auto audio = audioMark();
+    const auto host = hostMark();
+    s().tap(close.x, close.y);
+    s().wait(1.2);
+    EXPECT_FALSE(v.capture_popup_open);
+    EXPECT_EQ(v.capture_popup, nullptr);  // slid away, and no new popup in its place
+    EXPECT_EQ(effectsSince(audio), std::vector<std::string>{"Other button.mp3"});
+    EXPECT_TRUE(hostSince(host, "messageBox").empty());
 }
 
 TEST_F(Photo, CloseIconAndBackKeyCloseThePopupAndTheStudioStays) {

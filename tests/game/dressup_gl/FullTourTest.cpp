@@ -100,8 +100,8 @@ TEST_F(FullTour, ScriptDressesSavesAndSharesTheLook) {
     EXPECT_EQ(Picture(tour, "dress_sprite"), "dressup_dressuse_3.png");
     EXPECT_EQ(Picture(tour, "props_sprite"), "dressup_propsuse_2.png");
     EXPECT_EQ(Picture(tour, "menu_btn"), "homeBtn.png");
-    // 2 → 3 by the button, → 4 by the popup's close icon, which lies over it.
-    EXPECT_EQ(Picture(tour, "bg_sprite"), "dressup_Bg4.png");
+    // 2 → 3 by the button; the popup's close icon over it closes the popup only.
+    EXPECT_EQ(Picture(tour, "bg_sprite"), "dressup_Bg3.png");
     std::vector<std::string> sounds;
     for (const Json& e : tour["audio"]["events"])
         if (e["call"] == "playEffect") sounds.push_back(e["file"]);

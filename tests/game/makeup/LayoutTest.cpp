@@ -175,6 +175,35 @@ TEST_F(MakeUpStudio, BackKeyIsIgnoredDuringTheOverlayThenLeavesWithoutSound) {
     EXPECT_TRUE(effectsSince(mark).empty());
 }
 
+// Drags on the slider (0.1 to 0.9 of its track) and up the item list.
+TEST_F(MakeUpStudio, SliderAndListIgnoreDragsUnderTheOverlay) {
+    ASSERT_NE(open({}, false), nullptr);
+    ASSERT_TRUE(isLoading);
+    engine::Slider* slider = view->hue_slider;
+    const engine::Size track = slider->getContentSize();
+    const engine::Vec2 from = slider->convertToWorldSpace(engine::Vec2(track.width * 0.1f, track.height / 2));
+    const engine::Vec2 to = slider->convertToWorldSpace(engine::Vec2(track.width * 0.9f, track.height / 2));
+    const engine::Vec2 list = worldOf(view->item_scroll);
+    auto dragBoth = [&] {
+        s().drag(from.x, from.y, to.x, to.y, 0.3);
+        s().drag(list.x, list.y - 150, list.x, list.y + 150, 0.3);
+        s().frames(2);
+    };
+    const engine::Vec2 top = view->item_scroll->getInnerContainerPosition();
+    dragBoth();
+    EXPECT_TRUE(isLoading);
+    EXPECT_FLOAT_EQ(slider->getValue(), 0);
+    EXPECT_FLOAT_EQ(HairColor, 0);
+    EXPECT_FLOAT_EQ(view->hair_sprite->getHue(), 0);
+    EXPECT_EQ(view->item_scroll->getInnerContainerPosition(), top);
+
+    s().wait(3.0);  // the overlay goes: the same drags now work
+    ASSERT_FALSE(isLoading);
+    dragBoth();
+    EXPECT_GT(HairColor, 0);
+    EXPECT_NE(view->item_scroll->getInnerContainerPosition(), top);
+}
+
 TEST_F(MakeUpStudio, ChoicesOutsideTheListsOpenWithoutAHighlight) {
     start();
     WhichHairSelect = 99;

@@ -1,8 +1,8 @@
 // Headroom of the real mix: the SDL_mixer back-end plays the generated music
-// at the studios' volume and, at moments spread over the whole tune, the two
-// sounds of a thumbnail pick at once. SDL's disk driver writes what the mixer
-// sends to the device; the loudest sample of that file must stay under -1 dBFS
-// and nothing may sit at full scale.
+// and, at moments spread over the whole tune, the two sounds of a thumbnail
+// pick at once. SDL's disk driver writes what the mixer sends to the device;
+// at the play volume the loudest sample stays under -1 dBFS, and at full
+// music volume nothing reaches full scale.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -84,17 +84,24 @@ MixFigures MixPicks(const fs::path& res, const fs::path& raw, float musicVolume,
 
 }  // namespace
 
-TEST(MixHeadroom, PickOverMusicStaysUnderMinusOneDbfs) {
+TEST(MixHeadroom, PickOverMusicKeepsHeadroom) {
     const fs::path res = fs::path(VELMORA_BUILD_DIR) / "Resources";
     if (!fs::exists(res / "star.mp3")) GTEST_SKIP() << "no generated sounds in " << res;
     const fs::path raw = fs::temp_directory_path() / ("velmora-mix-" + std::to_string(::getpid()) + ".raw");
 
-    // 0.5: the volume the home screen sets for play.
-    const MixFigures f = MixPicks(res, raw, 0.5f, 24);
-    fs::remove(raw);
-    ASSERT_GT(f.samples, 44100 * 2 * 10) << "the disk driver wrote too little";
-    std::printf("mix: music at 0.5 with tap + star: peak %.2f dBFS, %ld samples at full scale\n", f.peakDbfs,
-                f.clipped);
-    EXPECT_LT(f.peakDbfs, -1.0);
-    EXPECT_EQ(f.clipped, 0);
+    // 0.5: the volume the home screen sets for play, with room to spare;
+    // 1.0: what a return to the foreground sets, still without clipping.
+    struct Case {
+        float volume;
+        double maxDbfs;
+    };
+    for (const Case c : {Case{0.5f, -1.0}, Case{1.0f, -0.1}}) {
+        const MixFigures f = MixPicks(res, raw, c.volume, 24);
+        fs::remove(raw);
+        ASSERT_GT(f.samples, 44100 * 2 * 10) << "the disk driver wrote too little";
+        std::printf("mix: music at %.1f with tap + star: peak %.2f dBFS, %ld samples at full scale\n",
+                    static_cast<double>(c.volume), f.peakDbfs, f.clipped);
+        EXPECT_LT(f.peakDbfs, c.maxDbfs) << "music volume " << c.volume;
+        EXPECT_EQ(f.clipped, 0) << "music volume " << c.volume;
+    }
 }
