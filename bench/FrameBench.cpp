@@ -265,13 +265,17 @@ int main(int argc, char** argv) {
     splash->setBlendFunc(BlendFunc::OPAQUE);
     floorScene->addChild(splash);
     d.runWithScene(floorScene);
-    s.frames(10);
-    const std::size_t from = s.timing().samples.size();
-    s.frames(frames);
+    // Driven here: the session runs frames only once the game has launched.
+    std::vector<double> floorMs;
+    for (int i = 0; i < frames + 10; ++i) {
+        const auto t0 = Clock::now();
+        d.mainLoop();
+        d.getRenderer()->finish();
+        if (i >= 10) floorMs.push_back(msSince(t0));
+    }
     Bench b{s};
     {
-        const auto ms = b.lastSamples(from);
-        const Figures f = summarize(ms);
+        const Figures f = summarize(floorMs);
         b.floor = f.mean;
         std::printf("fill floor (one opaque %d x %d quad): mean %.2f ms, p99 %.2f, max %.2f (%ld cores)\n", kW, kH,
                     f.mean, f.p99, f.max, sysconf(_SC_NPROCESSORS_ONLN));

@@ -22,6 +22,7 @@ void DecodeJob::run() {
         decoded.premultiplyAlpha();
         opaque = decoded.isFullyOpaque();
         visible = decoded.visibleRect();
+        bands = decoded.visibleBands(visible);
         image = std::move(decoded);
     }
     {

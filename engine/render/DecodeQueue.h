@@ -35,6 +35,7 @@ public:
     Image image;
     bool opaque = false;
     PixelRect visible;
+    std::vector<PixelRect> bands;
     std::string error;
 
 private:

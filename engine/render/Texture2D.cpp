@@ -67,6 +67,7 @@ bool Texture2D::takePending() {
     }
     _opaque = job->opaque;
     _visible = job->visible;
+    _bands = std::move(job->bands);
     _pixels = std::move(job->image.pixels());
     job->image.clear();
     return true;
