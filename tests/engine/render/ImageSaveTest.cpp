@@ -2,8 +2,10 @@
 // reported (and logged once) rather than taken for a file, and written at
 // once when the process has no other core to use.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -62,6 +64,9 @@ TEST_F(ImageSaving, AFailedWriteIsReportedOnceAndLeavesNoFile) {
 }
 
 TEST_F(ImageSaving, OnOneCoreTheWriteIsDoneAtOnce) {
+#ifndef __linux__
+    GTEST_SKIP() << "no CPU affinity to narrow on this platform";
+#else
     cpu_set_t all, one;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     CPU_ZERO(&one);
@@ -77,4 +82,5 @@ TEST_F(ImageSaving, OnOneCoreTheWriteIsDoneAtOnce) {
     EXPECT_TRUE(finishedAtOnce);
     EXPECT_TRUE(fs::exists(dir / "c.png"));
     EXPECT_TRUE(save->wait());
+#endif
 }
