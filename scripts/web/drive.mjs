@@ -110,7 +110,8 @@ async function play(file) {
       case 'background': await page.evaluate(() => window.velmora.background()); break;
       case 'foreground': await page.evaluate(() => window.velmora.foreground()); break;
       case 'date': await page.evaluate((d) => window.velmora.setDate(d), a[0]); break;
-      case 'shot': await page.screenshot({ path: path.join(outDir, a[0]) }); break;
+      // A phone-sized frame on a busy machine can take a while to read back.
+      case 'shot': await page.screenshot({ path: path.join(outDir, a[0]), timeout: 180000 }); break;
       case 'dump': fs.writeFileSync(path.join(outDir, a[0]), await page.evaluate(() => window.velmora.dump())); break;
       default: throw new Error(`${file}: unknown command ${cmd}`);
     }
