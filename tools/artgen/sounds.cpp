@@ -263,13 +263,13 @@ void limit(Mono& m, double ceiling) {
     }
 }
 
-// Levels an effect to one loudness (-18.5 dB on the measure above), peaks held
-// under -6.5 dBFS by the limiter (at most 6 dB of it: beyond that the effect
+// Levels an effect to one loudness (-19.8 dB on the measure above), peaks held
+// under -7.8 dBFS by the limiter (at most 6 dB of it: beyond that the effect
 // stays quieter rather than squashed), clean ends. The level leaves room for
 // the music and two effects at once: the mix of a pick (tap and star) over the
-// music at its play volume stays under -1 dBFS on every back-end.
+// music stays under -1 dBFS on every back-end, even at full music volume.
 Mono finish(Mono m) {
-    const double target = -18.5, ceiling = 0.47, maxLimit = 2.0;
+    const double target = -19.8, ceiling = 0.405, maxLimit = 2.0;
     std::size_t fadeIn = kRate / 500, fadeOut = kRate / 50;
     for (std::size_t i = 0; i < m.size(); ++i) {
         double e = 1;
@@ -446,16 +446,17 @@ std::vector<std::uint8_t> music() {
         high(o + 7.5, 0.04);
         addBell(s.l, o * beat, noteHz(sa + 24), 0.05, 0.6, 0.5, &s.r, true);
     }
-    // Level: RMS near -22.6 dBFS, peaks under -4.4 dBFS: even at full music
-    // volume a pick over it does not clip.
+    // Level: RMS near -23.9 dBFS, peaks under -5.7 dBFS, lowered by as much as
+    // the effects so the balance holds: even at full music volume a pick over
+    // it keeps -1 dBFS of headroom.
     double sum = 0, peak = 0;
     for (std::size_t i = 0; i < n; ++i) {
         sum += static_cast<double>(s.l[i]) * s.l[i] + static_cast<double>(s.r[i]) * s.r[i];
         peak = std::max({peak, std::fabs(static_cast<double>(s.l[i])), std::fabs(static_cast<double>(s.r[i]))});
     }
     double rms = std::sqrt(sum / (2.0 * n));
-    double g = rms > 0 ? 0.074 / rms : 1;
-    if (peak * g > 0.6) g = 0.6 / peak;
+    double g = rms > 0 ? 0.064 / rms : 1;
+    if (peak * g > 0.515) g = 0.515 / peak;
     for (std::size_t i = 0; i < n; ++i) {
         s.l[i] = static_cast<float>(s.l[i] * g);
         s.r[i] = static_cast<float>(s.r[i] * g);

@@ -1,8 +1,8 @@
 // Headroom of the real mix: the SDL_mixer back-end plays the generated music
 // and, at moments spread over the whole tune, the two sounds of a thumbnail
 // pick at once. SDL's disk driver writes what the mixer sends to the device;
-// at the play volume the loudest sample stays under -1 dBFS, and at full
-// music volume nothing reaches full scale.
+// at the play volume and at full music volume alike the loudest sample stays
+// under -1 dBFS and nothing reaches full scale.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -89,19 +89,15 @@ TEST(MixHeadroom, PickOverMusicKeepsHeadroom) {
     if (!fs::exists(res / "star.mp3")) GTEST_SKIP() << "no generated sounds in " << res;
     const fs::path raw = fs::temp_directory_path() / ("velmora-mix-" + std::to_string(::getpid()) + ".raw");
 
-    // 0.5: the volume the home screen sets for play, with room to spare;
-    // 1.0: what a return to the foreground sets, still without clipping.
-    struct Case {
-        float volume;
-        double maxDbfs;
-    };
-    for (const Case c : {Case{0.5f, -1.0}, Case{1.0f, -0.1}}) {
-        const MixFigures f = MixPicks(res, raw, c.volume, 24);
+    // 0.5: the volume the home screen sets for play; 1.0: what a return to
+    // the foreground sets. Both keep the same headroom.
+    for (const float volume : {0.5f, 1.0f}) {
+        const MixFigures f = MixPicks(res, raw, volume, 24);
         fs::remove(raw);
         ASSERT_GT(f.samples, 44100 * 2 * 10) << "the disk driver wrote too little";
         std::printf("mix: music at %.1f with tap + star: peak %.2f dBFS, %ld samples at full scale\n",
-                    static_cast<double>(c.volume), f.peakDbfs, f.clipped);
-        EXPECT_LT(f.peakDbfs, c.maxDbfs) << "music volume " << c.volume;
-        EXPECT_EQ(f.clipped, 0) << "music volume " << c.volume;
+                    static_cast<double>(volume), f.peakDbfs, f.clipped);
+        EXPECT_LT(f.peakDbfs, -1.0) << "music volume " << volume;
+        EXPECT_EQ(f.clipped, 0) << "music volume " << volume;
     }
 }
