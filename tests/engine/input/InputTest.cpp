@@ -130,7 +130,8 @@ TEST_F(Input, NoEventOfTheSameFrameReachesTheOldSceneOnceAChangeIsAsked) {
         auto* old = engine::Scene::create();
         director().replaceScene(old);
         frames(1);
-        auto* l = Listening::make(old);
+        // Held here: the direct change frees the old scene, and its layer with it, at the end of the frame.
+        engine::RefPtr<Listening> l = Listening::make(old);
         auto* changer = engine::EventListenerKeyboard::create();
         changer->onKeyReleased = [&, fade](engine::KeyCode, engine::Event*) {
             dispatcher().setEnabled(false);
