@@ -4,7 +4,8 @@
 // not at all (the render target saves atomically); when a save fails the
 // player is told and nothing is built on, or shared from, the missing file.
 // The camera's picture is encoded and written while its cover shows (off the
-// frame); the popup shows the captured pixels rather than reading them back.
+// frame, or a slice a frame where no thread may take it); the popup shows the
+// captured pixels rather than reading them back.
 #include <cstdio>
 #include <string>
 
@@ -68,7 +69,12 @@ void DressUpView::capture_photo() {
 }
 
 void DressUpView::Call_ShareOption() {
-    // Nothing is said or shared before the file is complete on disk.
+    // Nothing is said or shared before the file is complete on disk. A save
+    // done a slice a frame is awaited frame by frame, the cover still up.
+    if (photo_save && photo_save->pendingSlices()) {
+        scheduleOnce([this](float) { Call_ShareOption(); }, 0, "Call_ShareOption_next");
+        return;
+    }
     if (photo_save) {
         photo_saved = photo_save->wait();
         photo_save.reset();
@@ -161,6 +167,10 @@ void DressUpView::VisitCaptureImage() {
 }
 
 void DressUpView::VisitAfterShare() {
+    if (framed_photo_save && framed_photo_save->pendingSlices()) {
+        scheduleOnce([this](float) { VisitAfterShare(); }, 0, "VisitAfterShare_next");
+        return;
+    }
     if (framed_photo_save) {
         framed_photo_saved = framed_photo_save->wait();
         framed_photo_save.reset();

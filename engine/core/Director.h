@@ -2,12 +2,14 @@
 // action manager, event dispatcher, texture and program caches, renderer).
 // Exactly one scene runs; replaceScene takes effect between frames. One
 // frame: dispatch queued input → scheduler (updates, timers, actions) → drain
-// the autorelease pool → switch scene if one is pending → draw.
+// the autorelease pool → switch scene if one is pending → a slice of each
+// frame task (FrameSlices) → draw.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "engine/base/FrameSlices.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 #include "engine/input/InputServices.h"
@@ -55,6 +57,7 @@ public:
     TextureCache* textures() const override { return _textureCache.get(); }
     Size winSize() const override { return getWinSize(); }
     ParticleBudget& particleBudget() override { return _particleBudget; }
+    FrameSlices& frameSlices() override { return _frameSlices; }
 
     GLView* getOpenGLView() const { return _view.get(); }
     void setOpenGLView(GLView* view);
@@ -105,6 +108,7 @@ private:
     void releaseInputHoldIfSettled();
 
     ParticleBudget _particleBudget;  // first, so it outlives every scene
+    FrameSlices _frameSlices;         // holds its tasks' owners weakly
     std::unique_ptr<ActionManager> _actionManager;
     std::unique_ptr<Scheduler> _scheduler;
     std::unique_ptr<EventDispatcher> _eventDispatcher;

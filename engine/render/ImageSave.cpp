@@ -4,7 +4,10 @@
 #include <sched.h>
 #endif
 
+#include "engine/base/FrameSlices.h"
 #include "engine/base/Log.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/render/SlicedPngEncoder.h"
 
 namespace engine {
 
@@ -22,17 +25,29 @@ bool canUseAnotherCore() {
 }
 }  // namespace
 
-std::shared_ptr<ImageSave> ImageSave::start(Image image, std::string path) {
+ImageSave::ImageSave(Image image, std::string path) : _image(std::move(image)), _path(std::move(path)) {}
+
+std::shared_ptr<ImageSave> ImageSave::start(Image image, std::string path, FrameSlices* slices) {
     std::shared_ptr<ImageSave> save(new ImageSave(std::move(image), std::move(path)));
     if (canUseAnotherCore()) {
         try {
             save->_worker = std::thread([raw = save.get()] { raw->run(); });
             return save;
         } catch (const std::system_error&) {
-            // No thread to be had: write it now instead.
+            // No thread to be had: slices, or at once.
         }
     }
-    save->run();
+    if (!slices) {
+        save->run();
+        return save;
+    }
+    save->_rowsPerSlice = (save->_image.height() + kSlices - 1) / kSlices;
+    save->_encoder = std::make_unique<SlicedPngEncoder>(std::move(save->_image));
+    // A save its owner dropped does no more work (and writes nothing).
+    slices->add([weak = std::weak_ptr<ImageSave>(save)] {
+        auto alive = weak.lock();
+        return alive && alive->slice();
+    });
     return save;
 }
 
@@ -46,8 +61,25 @@ void ImageSave::run() {
     _finished.store(true);
 }
 
+bool ImageSave::slice() {
+    if (finished()) return false;
+    if (_encoder->step(_rowsPerSlice)) return true;
+    // Encoded (or failed): the file goes to disk whole, in this frame's slice.
+    if (_encoder->done()) {
+        const std::vector<std::uint8_t> png = _encoder->takeFile();
+        _ok = FileUtils::writeFileAtomically(_path, png.data(), png.size(), &_error);
+    } else {
+        _error = _encoder->error();
+    }
+    _encoder.reset();
+    _finished.store(true);
+    return false;
+}
+
 bool ImageSave::wait() {
     if (_worker.joinable()) _worker.join();
+    while (_encoder && slice()) {
+    }
     if (!_ok && !_reported) {
         _reported = true;
         log("cannot save %s: %s", _path.c_str(), _error.c_str());

@@ -1,8 +1,10 @@
 // ImageSave: a picture being written as a PNG (atomically) off the frame: on
-// a thread of its own when the process may use more than one core, at once
-// otherwise (a build without threads, or a process pinned to one core). The
-// caller learns the outcome from wait(), which returns at once when the
-// write is already over; until then nothing may rely on the file.
+// a thread of its own when the process may use more than one core; where it
+// may not (a build without threads, a process pinned to one core), a slice of
+// rows a frame on the main thread through the director's FrameSlices, or at
+// once when nothing runs slices. The caller learns the outcome from wait();
+// until it returns true nothing may rely on the file. A save dropped before
+// it is over leaves no file under the real name.
 #pragma once
 
 #include <atomic>
@@ -14,23 +16,35 @@
 
 namespace engine {
 
+class FrameSlices;
+class SlicedPngEncoder;
+
 class ImageSave {
 public:
-    // Takes the image; path is where the PNG goes.
-    static std::shared_ptr<ImageSave> start(Image image, std::string path);
+    // Frames a sliced save takes, the file written in the last: few enough
+    // that a capture is on disk before its cover goes (0.1 s), as with a
+    // thread, so the game runs the same frames with threads or without.
+    static constexpr std::uint32_t kSlices = 4;
+
+    // Takes the image; path is where the PNG goes. slices: where a save
+    // without a thread does its work a frame at a time (null: at once).
+    static std::shared_ptr<ImageSave> start(Image image, std::string path, FrameSlices* slices = nullptr);
     ~ImageSave();
     ImageSave(const ImageSave&) = delete;
     ImageSave& operator=(const ImageSave&) = delete;
 
     const std::string& path() const { return _path; }
     bool finished() const { return _finished.load(); }
-    // Blocks until the file is complete (or the write failed); true when it is
-    // on disk. Failures are logged once.
+    // Work left for later frames: wait() now would do it all in this one.
+    bool pendingSlices() const { return _encoder != nullptr && !finished(); }
+    // Blocks until the file is complete (or the write failed), finishing a
+    // sliced save here; true when it is on disk. Failures are logged once.
     bool wait();
 
 private:
-    ImageSave(Image image, std::string path) : _image(std::move(image)), _path(std::move(path)) {}
+    ImageSave(Image image, std::string path);
     void run();
+    bool slice();  // one frame's work; true while more is left
 
     Image _image;
     std::string _path;
@@ -39,6 +53,8 @@ private:
     bool _reported = false;
     std::atomic<bool> _finished{false};
     std::thread _worker;
+    std::unique_ptr<SlicedPngEncoder> _encoder;
+    std::uint32_t _rowsPerSlice = 1;
 };
 
 }  // namespace engine

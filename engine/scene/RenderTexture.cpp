@@ -1,7 +1,5 @@
 #include "engine/scene/RenderTexture.h"
 
-#include "engine/render/ImageSave.h"
-
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/render/Image.h"
@@ -134,7 +132,8 @@ std::shared_ptr<ImageSave> RenderTexture::saveToFileInBackground(const std::stri
     std::string path;
     if (!imageToSave(name, alpha, image, path)) return nullptr;
     if (copy) *copy = image;
-    return ImageSave::start(std::move(image), std::move(path));
+    SceneServices* services = SceneServices::current();
+    return ImageSave::start(std::move(image), std::move(path), services ? &services->frameSlices() : nullptr);
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@ namespace engine {
 
 class Action;
 class Node;
+class FrameSlices;
 class ParticleBudget;
 class Ref;
 class Renderer;
@@ -72,6 +73,8 @@ public:
     virtual TextureCache* textures() const = 0;
     virtual Size winSize() const = 0;
     virtual ParticleBudget& particleBudget() = 0;
+    // Work done a slice a frame, between frames.
+    virtual FrameSlices& frameSlices() = 0;
 
 protected:
     ~SceneServices() = default;

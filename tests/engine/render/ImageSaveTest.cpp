@@ -1,6 +1,7 @@
 // A PNG written off the frame: complete once wait() says so, a failure
-// reported (and logged once) rather than taken for a file, and written at
-// once when the process has no other core to use.
+// reported (and logged once) rather than taken for a file; with no other core
+// to use, written at once, or a slice of rows a frame where slices run, with
+// nothing under the real name (nor a temporary file) until it is whole.
 #include <gtest/gtest.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -10,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/base/FrameSlices.h"
 #include "engine/base/Log.h"
 #include "engine/render/ImageSave.h"
+#include "engine/render/SlicedPngEncoder.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -23,6 +26,52 @@ Image gradient() {
     Image image;
     image.initWithRGBA(64, 48, std::move(px));
     return image;
+}
+
+// Straight-alpha pixels with every kind of alpha, and rows unlike each other.
+Image pattern(std::uint32_t w, std::uint32_t h) {
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+            std::uint8_t* p = &px[(std::size_t(y) * w + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 5 + y);
+            p[1] = static_cast<std::uint8_t>(y * 3);
+            p[2] = static_cast<std::uint8_t>((x ^ y) * 11);
+            p[3] = static_cast<std::uint8_t>(x % 3 == 0 ? 255 : x % 3 == 1 ? 0 : y * 7);
+        }
+    Image image;
+    image.initWithRGBA(w, h, std::move(px));
+    return image;
+}
+
+#ifdef __linux__
+// The process on its first allowed core until the guard goes.
+class OneCore {
+public:
+    OneCore() {
+        sched_getaffinity(0, sizeof _all, &_all);
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &_all)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        _pinned = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneCore() { sched_setaffinity(0, sizeof _all, &_all); }
+    bool pinned() const { return _pinned; }
+
+private:
+    cpu_set_t _all;
+    bool _pinned = false;
+};
+#endif
+
+std::size_t filesIn(const fs::path& dir) {
+    std::size_t n = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) n += entry.is_regular_file();
+    return n;
 }
 
 class ImageSaving : public ::testing::Test {
@@ -84,3 +133,88 @@ TEST_F(ImageSaving, OnOneCoreTheWriteIsDoneAtOnce) {
     EXPECT_TRUE(save->wait());
 #endif
 }
+
+TEST(SlicedPngEncoding, DecodesToThePixelsWhateverTheSliceSize) {
+    struct Case {
+        std::uint32_t w, h, rows;
+    } const cases[] = {{1, 1, 1}, {3, 5, 2}, {768, 3, 1}, {17, 130, 48}, {64, 200, 1000}};
+    for (const Case& c : cases) {
+        const Image image = pattern(c.w, c.h);
+        SlicedPngEncoder encoder{Image(image)};
+        int steps = 0;
+        while (encoder.step(c.rows)) ++steps;
+        ASSERT_TRUE(encoder.done()) << c.w << "x" << c.h << ": " << encoder.error();
+        EXPECT_EQ(steps + 1u, (c.h + c.rows - 1) / c.rows) << c.w << "x" << c.h;
+        const std::vector<std::uint8_t> file = encoder.takeFile();
+        Image back;
+        std::string error;
+        ASSERT_TRUE(back.initWithMemory(file.data(), file.size(), &error)) << error;
+        EXPECT_EQ(back.width(), c.w);
+        EXPECT_EQ(back.height(), c.h);
+        EXPECT_EQ(back.pixels(), image.pixels()) << c.w << "x" << c.h;
+    }
+    SlicedPngEncoder empty{Image()};
+    EXPECT_FALSE(empty.step(8));
+    EXPECT_TRUE(empty.failed());
+}
+
+#ifdef __linux__
+TEST_F(ImageSaving, OnOneCoreWithSlicesTheFileAppearsWholeAfterItsFrames) {
+    const Image image = pattern(64, 200);
+    const fs::path path = dir / "d.png";
+    OneCore one;
+    ASSERT_TRUE(one.pinned());
+    FrameSlices slices;
+    auto save = ImageSave::start(image, path.string(), &slices);
+    int frames = 0;
+    while (!save->finished()) {
+        ASSERT_TRUE(save->pendingSlices());
+        EXPECT_EQ(filesIn(dir), 0u) << "after " << frames << " frames";  // not even a temporary file
+        slices.run();
+        ASSERT_LT(++frames, 100);
+    }
+    EXPECT_EQ(frames, int(ImageSave::kSlices));
+    EXPECT_TRUE(slices.empty());
+    EXPECT_FALSE(save->pendingSlices());
+    ASSERT_TRUE(save->wait());
+    // The same pixels as the file the thread (or the at-once write) makes.
+    ASSERT_TRUE(image.saveToFile((dir / "e.png").string()));
+    Image sliced, whole;
+    ASSERT_TRUE(sliced.initWithFile(path.string()));
+    ASSERT_TRUE(whole.initWithFile((dir / "e.png").string()));
+    EXPECT_EQ(sliced.pixels(), whole.pixels());
+    EXPECT_EQ(sliced.pixels(), image.pixels());
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(ImageSaving, OnOneCoreASlicedSaveDroppedOrFailedLeavesNoFile) {
+    OneCore one;
+    ASSERT_TRUE(one.pinned());
+    FrameSlices slices;
+    auto dropped = ImageSave::start(pattern(64, 200), (dir / "f.png").string(), &slices);
+    slices.run();
+    slices.run();
+    dropped.reset();
+    slices.run();
+    EXPECT_TRUE(slices.empty());
+    EXPECT_EQ(filesIn(dir), 0u);
+
+    std::ofstream(dir / "plain") << "a file, not a folder";
+    auto failed = ImageSave::start(pattern(8, 8), (dir / "plain" / "g.png").string(), &slices);
+    EXPECT_FALSE(failed->finished());
+    while (!slices.empty()) slices.run();
+    EXPECT_TRUE(failed->finished());
+    EXPECT_FALSE(failed->wait());
+    EXPECT_FALSE(failed->wait());
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(filesIn(dir), 1u);  // the plain file alone
+
+    // wait() on a save still in slices finishes it there and then.
+    auto waited = ImageSave::start(pattern(16, 100), (dir / "h.png").string(), &slices);
+    EXPECT_TRUE(waited->pendingSlices());
+    EXPECT_TRUE(waited->wait());
+    EXPECT_TRUE(fs::exists(dir / "h.png"));
+    slices.run();
+    EXPECT_TRUE(slices.empty());
+}
+#endif

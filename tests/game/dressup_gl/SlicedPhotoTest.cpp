@@ -1,0 +1,109 @@
+// The camera on a process that may use one core: no thread writes the
+// picture, so it is encoded a slice of rows a frame. The game keeps drawing
+// frames under the cover meanwhile; the popup and its "saved" message wait
+// for the whole file, whose pixels are those a thread would have written,
+// and come when they would with a thread.
+#ifdef __linux__
+#include <sched.h>
+#endif
+
+#include <filesystem>
+
+#include "engine/render/Image.h"
+#include "engine/render/ImageSave.h"
+#include "game/dressup/DressUpStudioFixture.h"
+
+namespace fs = std::filesystem;
+
+class SlicedPhoto : public DressUpStudio {};
+
+#ifdef __linux__
+TEST_F(SlicedPhoto, WithoutAThreadThePictureIsWrittenOverFramesAndTheMessageWaits) {
+    SessionOptions options;
+    options.renderer = "gl";
+    ASSERT_NE(open(options), nullptr);
+    DressUpView& v = *view;
+    finish();
+    const std::string photo = s().options().dataDir + "Tovelin_girl1.png";
+
+    cpu_set_t all, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) {
+            CPU_SET(c, &one);
+            break;
+        }
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+
+    // The same frame captured by slices and by a thread gives the same pixels.
+    v.capture_photo();
+    ASSERT_TRUE(v.photo_save && v.photo_save->pendingSlices());
+    EXPECT_FALSE(fs::exists(photo));
+    ASSERT_TRUE(v.photo_save->wait());
+    engine::Image sliced, threaded;
+    ASSERT_TRUE(sliced.initWithFile(photo));
+    sched_setaffinity(0, sizeof all, &all);
+    v.capture_cover->setVisible(false);  // the first capture put it up
+    v.capture_photo();
+    ASSERT_TRUE(v.photo_save && !v.photo_save->pendingSlices());
+    ASSERT_TRUE(v.photo_save->wait());
+    ASSERT_TRUE(threaded.initWithFile(photo));
+    EXPECT_EQ(sliced.width(), 768u);
+    EXPECT_EQ(sliced.pixels(), threaded.pixels());
+    v.capture_cover->setVisible(false);
+    v.photo_save.reset();
+    fs::remove(photo);
+
+    // A real tap: frames go on, the cover up and nothing said, until the
+    // file is whole, which it is before the cover's 0.1 s are over.
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    auto mark = hostMark();
+    tapNode(v.camera_btn);  // the touch's frame and one more
+    ASSERT_TRUE(v.photo_save && v.photo_save->pendingSlices());
+    const std::uint64_t tapped = engine::Director::getInstance()->getTotalFrames();
+    int frames = 0;
+    while (v.photo_save && !v.photo_save->finished() && frames < 20) {
+        EXPECT_TRUE(v.capture_cover->isVisible());
+        EXPECT_FALSE(fs::exists(photo));
+        EXPECT_TRUE(hostSince(mark, "messageBox").empty());
+        s().frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), tapped + std::uint64_t(frames));
+    EXPECT_EQ(frames + 2, int(engine::ImageSave::kSlices));
+    EXPECT_FALSE(v.capture_popup_open);
+    s().wait(0.1 - 2 / 60.0 - frames / 60.0);  // as with a thread: the popup at the cover's end
+    ASSERT_TRUE(v.capture_popup_open);
+    EXPECT_EQ(hostSince(mark, "messageBox").size(), 1u);
+    EXPECT_TRUE(fs::exists(photo));
+    tapNode(v.popup_close_btn);
+    s().wait(1.5);
+    ASSERT_FALSE(v.capture_popup_open);
+
+    // A save still in slices when the popup is due: the popup waits for it frame by frame.
+    mark = hostMark();
+    fs::remove(photo);
+    v.camera_btn->setTag(100);
+    v.capture_photo();
+    ASSERT_TRUE(v.photo_save->pendingSlices());
+    v.Call_ShareOption();
+    frames = 0;
+    while (!v.capture_popup_open && frames < 20) {
+        EXPECT_TRUE(v.capture_cover->isVisible());
+        EXPECT_EQ(fs::exists(photo), v.photo_save && v.photo_save->finished());
+        EXPECT_TRUE(hostSince(mark, "messageBox").empty());
+        s().frames(1);
+        ++frames;
+    }
+    sched_setaffinity(0, sizeof all, &all);
+    EXPECT_EQ(frames, int(engine::ImageSave::kSlices) + 1);  // the slices, then the timer's frame
+    EXPECT_FALSE(v.capture_cover->isVisible());
+    const auto said = hostSince(mark, "messageBox");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].message, "Your Image is Saved.");
+    engine::Image shown;
+    ASSERT_TRUE(shown.initWithFile(photo));
+    EXPECT_EQ(shown.pixels().size(), 768u * 1024 * 4);
+}
+#endif
