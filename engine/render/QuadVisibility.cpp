@@ -53,6 +53,23 @@ PixelBox coveredPixels(const Quad& q, PixelScale s, const PixelBox& clip) {
 
 bool opaqueTint(const Quad& q) { return q.bl.color.a == 255 && q.br.color.a == 255 && q.tl.color.a == 255 && q.tr.color.a == 255; }
 
+bool replacesBelow(bool opaquePicture, bool customProgram, const BlendFunc& blend, const Quad& q) {
+    if (blend == BlendFunc::OPAQUE) return true;
+    return opaquePicture && !customProgram && blend == BlendFunc::PREMULTIPLIED && opaqueTint(q);
+}
+
+PixelBox clipPixels(const Rect& world, PixelScale s, const PixelBox& enclosing) {
+    int x0 = static_cast<int>(std::lround(world.origin.x * s.sx));
+    int y0 = static_cast<int>(std::lround(world.origin.y * s.sy));
+    int x1 = static_cast<int>(std::lround((world.origin.x + world.size.width) * s.sx));
+    int y1 = static_cast<int>(std::lround((world.origin.y + world.size.height) * s.sy));
+    x0 = std::clamp(x0, enclosing.x0, enclosing.x1);
+    x1 = std::clamp(x1, x0, enclosing.x1);
+    y0 = std::clamp(y0, enclosing.y0, enclosing.y1);
+    y1 = std::clamp(y1, y0, enclosing.y1);
+    return {x0, y0, x1, y1};
+}
+
 void OcclusionPass::run(const std::vector<PixelBox>& touched, const std::vector<PixelBox>& covers,
                         std::vector<bool>& hidden) {
     const std::size_t n = touched.size();

@@ -40,6 +40,14 @@ PixelBox coveredPixels(const Quad& q, PixelScale scale, const PixelBox& clip);
 // replaces what is below.
 bool opaqueTint(const Quad& q);
 
+// Whether a textured quad surely replaces the pixels below it: no blending
+// at all, or an opaque picture through the built-in program at full tint alpha.
+bool replacesBelow(bool opaquePicture, bool customProgram, const BlendFunc& blend, const Quad& q);
+
+// A world-space clip rectangle in pixels (rounded to the nearest), within
+// the enclosing box.
+PixelBox clipPixels(const Rect& world, PixelScale scale, const PixelBox& enclosing);
+
 // Marks the hidden ones of a surface's quads, given in drawing order: each
 // quad's touched box and the box it covers opaquely (empty if none). A quad
 // is hidden when one later quad's opaque box contains all it touches.

@@ -96,30 +96,34 @@ public:
     virtual bool prepareTexture(Texture2D*) { return false; }
 };
 
-// Draws nothing; keeps statistics as if it did, and gives render targets that
-// read back as fully transparent pixels of their size.
+// Draws nothing; keeps statistics as the GL renderer would count them: the
+// same culling (QuadVisibility: no quad of zero area, clipped away, off the
+// surface or under a later opaque one counts) and the same batching, with the
+// design size as the frame's surface and what is known of each picture's
+// opacity without decoding it. Render targets read back as fully
+// transparent pixels of their size. (NullRenderer.cpp)
 class NullRenderer final : public Renderer {
 public:
+    NullRenderer();
+    ~NullRenderer() override;
     const char* name() const override { return "none"; }
     bool drawsPixels() const override { return false; }
     void beginFrame(const Size&, const Color4F&) override;
     void endFrame() override;
     void submitQuads(Texture2D* texture, GLProgramState* program, const BlendFunc& blend, const Quad* quads,
                      std::size_t count) override;
-    void submitColorQuad(const Quad&) override;
-    void pushClip(const Rect&) override {}
-    void popClip() override {}
+    void submitColorQuad(const Quad& quad) override;
+    void pushClip(const Rect& worldRect) override;
+    void popClip() override;
     std::unique_ptr<RenderTargetBackend> createRenderTarget(int width, int height) override;
-    void beginTarget(RenderTargetBackend&, bool, const Color4F&) override {}
-    void endTarget() override {}
+    void beginTarget(RenderTargetBackend& target, bool, const Color4F&) override;
+    void endTarget() override;
     RenderStats lastFrameStats() const override { return _last; }
 
 private:
-    RenderStats _current, _last;
-    const Texture2D* _lastTexture = nullptr;
-    const GLProgramState* _lastProgram = nullptr;
-    BlendFunc _lastBlend;
-    bool _batchOpen = false;
+    struct Counting;  // the frame's pending quads, surfaces and clips
+    std::unique_ptr<Counting> _counting;
+    RenderStats _last;
 };
 
 }  // namespace engine

@@ -350,12 +350,9 @@ void GLRenderer::submitQuads(Texture2D* texture, GLProgramState* program, const 
     if (!_usable || !texture || !quads || count == 0 || currentSurface().discard) return;
     const std::uint32_t handle = textureHandle(texture);
     if (!handle) return;
-    // What surely replaces the pixels below: no blending at all, or an opaque
-    // picture through the built-in program at full tint alpha.
-    const bool replaces = blend == BlendFunc::OPAQUE;
-    const bool opaquePicture = !program && blend == BlendFunc::PREMULTIPLIED && texture->isOpaque();
     for (std::size_t i = 0; i < count; ++i)
-        addQuad(BatchKind::TEXTURED, handle, program, blend, quads[i], replaces || (opaquePicture && opaqueTint(quads[i])));
+        addQuad(BatchKind::TEXTURED, handle, program, blend, quads[i],
+                replacesBelow(texture->isOpaque(), program != nullptr, blend, quads[i]));
 }
 
 void GLRenderer::submitColorQuad(const Quad& quad) {
@@ -512,23 +509,13 @@ void GLRenderer::pushClip(const Rect& worldRect) {
     Surface& s = currentSurface();
     const float sx = s.worldWidth > 0 ? static_cast<float>(s.width) / s.worldWidth : 1.0f;
     const float sy = s.worldHeight > 0 ? static_cast<float>(s.height) / s.worldHeight : 1.0f;
-    int x0 = static_cast<int>(std::lround(worldRect.origin.x * sx));
-    int y0 = static_cast<int>(std::lround(worldRect.origin.y * sy));
-    int x1 = static_cast<int>(std::lround((worldRect.origin.x + worldRect.size.width) * sx));
-    int y1 = static_cast<int>(std::lround((worldRect.origin.y + worldRect.size.height) * sy));
-    int bx0 = 0, by0 = 0, bx1 = s.width, by1 = s.height;
+    PixelBox enclosing{0, 0, s.width, s.height};
     if (!s.clips.empty()) {
         const auto& c = s.clips.back();
-        bx0 = c[0];
-        by0 = c[1];
-        bx1 = c[0] + c[2];
-        by1 = c[1] + c[3];
+        enclosing = {c[0], c[1], c[0] + c[2], c[1] + c[3]};
     }
-    x0 = std::clamp(x0, bx0, bx1);
-    x1 = std::clamp(x1, x0, bx1);
-    y0 = std::clamp(y0, by0, by1);
-    y1 = std::clamp(y1, y0, by1);
-    s.clips.push_back({x0, y0, x1 - x0, y1 - y0});
+    const PixelBox b = clipPixels(worldRect, {sx, sy}, enclosing);
+    s.clips.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
 }
 
 void GLRenderer::popClip() {

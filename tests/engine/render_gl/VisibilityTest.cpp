@@ -1,6 +1,7 @@
 // Quads that cannot change a pixel are not drawn: no area, outside the
 // surface or their clip, or under a later opaque rectangle. Each case draws
-// with and without skipping and must give the same pixels.
+// with and without skipping and must give the same pixels; the renderer
+// "none" counts the quads and draw calls the GL renderer draws.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -58,23 +59,35 @@ protected:
         RefPtr<Texture2D> opaque = Texture2D::createFromImage(picture);
         picture.initWithRGBA(8, 8, soft);
         RefPtr<Texture2D> translucent = Texture2D::createFromImage(picture);
-        auto target = gl->createRenderTarget(32, 32);
-        gl->beginFrame({32, 32}, {0, 0, 0, 1});
-        gl->beginTarget(*target, true, {0.1f, 0.2f, 0.9f, 1});
-        for (const Op& op : GetParam().ops) switch (op.kind) {
-                case Op::OPAQUE_PICTURE:
-                    gl->submitQuads(opaque.get(), nullptr, BlendFunc::PREMULTIPLIED, &op.quad, 1);
-                    break;
-                case Op::SOFT_PICTURE:
-                    gl->submitQuads(translucent.get(), nullptr, BlendFunc::PREMULTIPLIED, &op.quad, 1);
-                    break;
-                case Op::COLOR: gl->submitColorQuad(op.quad); break;
-                case Op::CLIP: gl->pushClip(op.clip); break;
-                case Op::UNCLIP: gl->popClip(); break;
+        auto play = [&](Renderer& r, bool inTarget) {
+            auto target = r.createRenderTarget(32, 32);
+            r.beginFrame({32, 32}, {0, 0, 0, 1});
+            if (inTarget) r.beginTarget(*target, true, {0.1f, 0.2f, 0.9f, 1});
+            for (const Op& op : GetParam().ops) switch (op.kind) {
+                    case Op::OPAQUE_PICTURE:
+                        r.submitQuads(opaque.get(), nullptr, BlendFunc::PREMULTIPLIED, &op.quad, 1);
+                        break;
+                    case Op::SOFT_PICTURE:
+                        r.submitQuads(translucent.get(), nullptr, BlendFunc::PREMULTIPLIED, &op.quad, 1);
+                        break;
+                    case Op::COLOR: r.submitColorQuad(op.quad); break;
+                    case Op::CLIP: r.pushClip(op.clip); break;
+                    case Op::UNCLIP: r.popClip(); break;
+                }
+            if (inTarget) r.endTarget();
+            r.endFrame();
+            return target;
+        };
+        auto target = play(*gl, true);
+        const RenderStats stats = gl->lastFrameStats();
+        drawn = stats.quads;
+        if (skip)
+            for (bool inTarget : {true, false}) {  // a target of 32 x 32, or a frame of that design size
+                NullRenderer counting;
+                play(counting, inTarget);
+                EXPECT_EQ(counting.lastFrameStats().quads, stats.quads) << (inTarget ? "target" : "frame");
+                EXPECT_EQ(counting.lastFrameStats().drawCalls, stats.drawCalls) << (inTarget ? "target" : "frame");
             }
-        gl->endTarget();
-        gl->endFrame();
-        drawn = gl->lastFrameStats().quads;
         Image image;
         EXPECT_TRUE(target->readPixels(image));
         return image;
