@@ -17,6 +17,7 @@
 #include "StudioView.h"
 #include "engine/render/ImageSave.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/RenderTexture.h"
 #include "engine/input/Event.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
@@ -159,7 +160,16 @@ public:
     // the popup and the share calls need the file to be there.
     bool photo_saved = false;
     bool framed_photo_saved = false;
-    // The capture's PNG being written off the frame, and its pixels for the popup.
+    // The capture's PNG being written off the frame, and its pixels for the
+    // popup: kept as captured, made a texture and uploaded in the cover's
+    // next frames (MakePhotoTexture, UploadPhotoTexture).
     std::shared_ptr<engine::ImageSave> photo_save, framed_photo_save;
+    engine::Image photo_pixels;
     engine::RefPtr<engine::Texture2D> photo_texture;
+    void MakePhotoTexture();
+    void UploadPhotoTexture();
+    // The camera's target and the popup's pictures, made ready once the
+    // finished look's buttons are on their way, so the tap finds them there.
+    engine::RefPtr<engine::RenderTexture> photo_target;
+    void PreparePhoto();
 };

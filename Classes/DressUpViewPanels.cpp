@@ -186,6 +186,7 @@ void DressUpView::HideAllPanel() {
     for (Sprite* button : {share_btn, menu_btn, bgchange_btn, moreapp_btn, camera_btn, particles_btn})
         button->runAction(Sequence::create(DelayTime::create(1.0f), ScaleTo::create(0.3f, u)));
     scheduleOnce([this](float) { ShowRatepopup(); }, 1.0f, "ShowRatepopup");
+    scheduleOnce([this](float) { PreparePhoto(); }, 0.5f, "PreparePhoto");
 }
 
 // --- scroll events -----------------------------------------------------------------

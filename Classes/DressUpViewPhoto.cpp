@@ -5,7 +5,10 @@
 // player is told and nothing is built on, or shared from, the missing file.
 // The camera's picture is encoded and written while its cover shows (off the
 // frame, or a slice a frame where no thread may take it); the popup shows the
-// captured pixels rather than reading them back.
+// captured pixels rather than reading them back. The camera's target and the
+// popup's own pictures are made ready ahead, and the cover's frames make the
+// captured pixels a texture and upload it, so the tap's frame and the
+// popup's first frame do little else.
 #include <cstdio>
 #include <string>
 
@@ -16,6 +19,8 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/HostBridge.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/RenderTexture.h"
 
 using namespace engine;
@@ -24,6 +29,11 @@ namespace {
 constexpr const char* kPhoto = "Tovelin_girl1.png";
 constexpr const char* kFramedPhoto = "Tovelin_girl2.png";
 constexpr const char* kTitle = "Congratulation!";
+constexpr const char* kPopupPictures[] = {"img_transparent_black.png", "visit_Share_1.png", "image_Frame.png",
+                                          "PA_close.png"};
+// The cover's frames after the tap's (at 60 a second): the photo's texture is
+// made in the first, uploaded in the second.
+constexpr float kMakeTextureAfter = 0.025f, kUploadTextureAfter = 0.045f;
 
 std::string WritablePath(const char* name) { return FileUtils::getInstance()->getWritablePath() + name; }
 
@@ -43,8 +53,22 @@ void Share(const char* name) {
 void ReportNotSaved() { Device::showMessageBox("Your Image could not be saved.", kTitle); }
 }  // namespace
 
+void DressUpView::PreparePhoto() {
+    const int w = static_cast<int>(LayoutSX() * 768), h = static_cast<int>(LayoutSY() * 1024);
+    if (!photo_target || photo_target->getPixelsWide() != w || photo_target->getPixelsHigh() != h) {
+        photo_target = WindowTarget();
+        // Its first use makes the GPU side, drawing nothing.
+        if (photo_target) {
+            photo_target->beginWithClear(0, 0, 0, 0);
+            photo_target->end();
+        }
+    }
+    for (const char* file : kPopupPictures) Director::getInstance()->getTextureCache()->addImage(file);
+}
+
 void DressUpView::capture_photo() {
-    RenderTexture* target = WindowTarget();
+    PreparePhoto();  // if it was not done ahead
+    RenderTexture* target = photo_target.get();
 
     Node* const hidden[] = {menu_btn,      share_btn,      bgchange_btn,     moreapp_btn,      camera_btn,
                             particles_btn, dress_scroll,   common_scroll,    particle_item[1], particle_item[2],
@@ -53,7 +77,7 @@ void DressUpView::capture_photo() {
     if (QVX_isIphone5) setScaleY(1.0f);
 
     if (target) {
-        target->begin();
+        target->beginWithClear(0, 0, 0, 0);  // as new, whatever it held
         target->visitNode(this);
         target->end();
     }
@@ -61,11 +85,25 @@ void DressUpView::capture_photo() {
     for (Node* node : hidden) node->setVisible(true);
     capture_cover->setVisible(true);
 
-    Image pixels;
-    photo_save = target ? target->saveToFileInBackground(kPhoto, true, &pixels) : nullptr;
-    photo_texture = photo_save ? Texture2D::createFromImage(std::move(pixels), WritablePath(kPhoto)) : nullptr;
+    photo_pixels.clear();
+    photo_texture = nullptr;
+    photo_save = target ? target->saveToFileInBackground(kPhoto, true, &photo_pixels) : nullptr;
     photo_saved = false;  // known once the write is over
     log("%s", WritablePath(kPhoto).c_str());
+    if (photo_save) {
+        scheduleOnce([this](float) { MakePhotoTexture(); }, kMakeTextureAfter, "MakePhotoTexture");
+        scheduleOnce([this](float) { UploadPhotoTexture(); }, kUploadTextureAfter, "UploadPhotoTexture");
+    }
+}
+
+void DressUpView::MakePhotoTexture() {
+    if (photo_texture || photo_pixels.empty()) return;
+    photo_texture = Texture2D::createFromImage(std::move(photo_pixels), WritablePath(kPhoto));
+    photo_pixels.clear();
+}
+
+void DressUpView::UploadPhotoTexture() {
+    if (photo_texture) Director::getInstance()->getRenderer()->prepareTexture(photo_texture.get());
 }
 
 void DressUpView::Call_ShareOption() {
@@ -79,6 +117,7 @@ void DressUpView::Call_ShareOption() {
         photo_saved = photo_save->wait();
         photo_save.reset();
     }
+    MakePhotoTexture();  // if the cover's frames did not
     if (!photo_saved) photo_texture = nullptr;
     if (QVX_isIphone5) setScaleY(0.8f);
     capture_cover->setVisible(false);

@@ -6,6 +6,8 @@
 
 #include "engine/base/FrameSlices.h"
 #include "engine/base/Log.h"
+#include <utility>
+
 #include "engine/platform/FileUtils.h"
 #include "engine/render/SlicedPngEncoder.h"
 
@@ -27,26 +29,36 @@ bool canUseAnotherCore() {
 
 ImageSave::ImageSave(Image image, std::string path) : _image(std::move(image)), _path(std::move(path)) {}
 
+bool ImageSave::startThread() {
+    try {
+        _worker = std::thread([this] { run(); });
+        return true;
+    } catch (const std::system_error&) {
+        return false;  // no thread to be had
+    }
+}
+
 std::shared_ptr<ImageSave> ImageSave::start(Image image, std::string path, FrameSlices* slices) {
     std::shared_ptr<ImageSave> save(new ImageSave(std::move(image), std::move(path)));
-    if (canUseAnotherCore()) {
-        try {
-            save->_worker = std::thread([raw = save.get()] { raw->run(); });
-            return save;
-        } catch (const std::system_error&) {
-            // No thread to be had: slices, or at once.
-        }
-    }
+    const bool threaded = canUseAnotherCore();
     if (!slices) {
-        save->run();
+        if (!threaded || !save->startThread()) save->run();
         return save;
     }
-    save->_rowsPerSlice = (save->_image.height() + kSlices - 1) / kSlices;
-    save->_encoder = std::make_unique<SlicedPngEncoder>(std::move(save->_image));
-    // A save its owner dropped does no more work (and writes nothing).
-    slices->add([weak = std::weak_ptr<ImageSave>(save)] {
+    if (!threaded) {
+        save->_rowsPerSlice = (save->_image.height() + kSlices - 1) / kSlices;
+        save->_encoder = std::make_unique<SlicedPngEncoder>(std::move(save->_image));
+    }
+    // The frame that captured the picture is the busiest of all (it drew the
+    // scene twice): the work starts with the next. A save its owner dropped
+    // does no more work (and writes nothing).
+    slices->add([weak = std::weak_ptr<ImageSave>(save), first = true]() mutable {
         auto alive = weak.lock();
-        return alive && alive->slice();
+        if (!alive || alive->finished()) return false;
+        if (std::exchange(first, false)) return true;
+        if (alive->_encoder) return alive->slice();
+        if (!alive->finished() && !alive->_worker.joinable() && !alive->startThread()) alive->run();
+        return false;
     });
     return save;
 }
@@ -80,6 +92,7 @@ bool ImageSave::wait() {
     if (_worker.joinable()) _worker.join();
     while (_encoder && slice()) {
     }
+    if (!finished()) run();  // its thread was not started yet
     if (!_ok && !_reported) {
         _reported = true;
         log("cannot save %s: %s", _path.c_str(), _error.c_str());

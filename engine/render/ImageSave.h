@@ -2,7 +2,8 @@
 // a thread of its own when the process may use more than one core; where it
 // may not (a build without threads, a process pinned to one core), a slice of
 // rows a frame on the main thread through the director's FrameSlices, or at
-// once when nothing runs slices. The caller learns the outcome from wait();
+// once when nothing runs slices. Given FrameSlices, the work (the thread or
+// the first slice) starts in the frame after the one that asked for it. The caller learns the outcome from wait();
 // until it returns true nothing may rely on the file. A save dropped before
 // it is over leaves no file under the real name.
 #pragma once
@@ -43,6 +44,7 @@ public:
 
 private:
     ImageSave(Image image, std::string path);
+    bool startThread();
     void run();
     bool slice();  // one frame's work; true while more is left
 

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/base/FrameSlices.h"
 #include "engine/base/Log.h"
@@ -173,7 +174,7 @@ TEST_F(ImageSaving, OnOneCoreWithSlicesTheFileAppearsWholeAfterItsFrames) {
         slices.run();
         ASSERT_LT(++frames, 100);
     }
-    EXPECT_EQ(frames, int(ImageSave::kSlices));
+    EXPECT_EQ(frames, int(ImageSave::kSlices) + 1);  // nothing in the frame that asked
     EXPECT_TRUE(slices.empty());
     EXPECT_FALSE(save->pendingSlices());
     ASSERT_TRUE(save->wait());
@@ -218,3 +219,23 @@ TEST_F(ImageSaving, OnOneCoreASlicedSaveDroppedOrFailedLeavesNoFile) {
     EXPECT_TRUE(slices.empty());
 }
 #endif
+
+TEST_F(ImageSaving, WithSlicesTheThreadStartsTheFrameAfter) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core";
+    FrameSlices slices;
+    auto save = ImageSave::start(gradient(), (dir / "i.png").string(), &slices);
+    EXPECT_FALSE(save->pendingSlices());  // its thread's work: wait() may block, briefly
+    slices.run();
+    EXPECT_FALSE(save->finished());  // the asking frame's slot: nothing started
+    EXPECT_FALSE(fs::exists(dir / "i.png"));
+    slices.run();
+    EXPECT_TRUE(slices.empty());
+    ASSERT_TRUE(save->wait());
+    EXPECT_TRUE(fs::exists(dir / "i.png"));
+
+    auto early = ImageSave::start(gradient(), (dir / "j.png").string(), &slices);
+    EXPECT_TRUE(early->wait());  // asked for before its thread started: written here
+    slices.run();
+    slices.run();
+    EXPECT_TRUE(slices.empty());
+}

@@ -71,7 +71,7 @@ TEST_F(SlicedPhoto, WithoutAThreadThePictureIsWrittenOverFramesAndTheMessageWait
         ++frames;
     }
     EXPECT_EQ(engine::Director::getInstance()->getTotalFrames(), tapped + std::uint64_t(frames));
-    EXPECT_EQ(frames + 2, int(engine::ImageSave::kSlices));
+    EXPECT_EQ(frames + 1, int(engine::ImageSave::kSlices));  // none in the tap's frame, one in the next
     EXPECT_FALSE(v.capture_popup_open);
     s().wait(0.1 - 2 / 60.0 - frames / 60.0);  // as with a thread: the popup at the cover's end
     ASSERT_TRUE(v.capture_popup_open);
@@ -97,7 +97,7 @@ TEST_F(SlicedPhoto, WithoutAThreadThePictureIsWrittenOverFramesAndTheMessageWait
         ++frames;
     }
     sched_setaffinity(0, sizeof all, &all);
-    EXPECT_EQ(frames, int(engine::ImageSave::kSlices) + 1);  // the slices, then the timer's frame
+    EXPECT_EQ(frames, int(engine::ImageSave::kSlices) + 2);  // a frame's wait, the slices, the timer's frame
     EXPECT_FALSE(v.capture_cover->isVisible());
     const auto said = hostSince(mark, "messageBox");
     ASSERT_EQ(said.size(), 1u);
