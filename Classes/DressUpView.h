@@ -161,8 +161,8 @@ public:
     bool photo_saved = false;
     bool framed_photo_saved = false;
     // The capture's PNG being written off the frame, and its pixels for the
-    // popup: kept as captured, made a texture and uploaded in the cover's
-    // next frames (MakePhotoTexture, UploadPhotoTexture).
+    // popup: kept as drawn (premultiplied), made a texture and uploaded in
+    // the cover's next frames (MakePhotoTexture, UploadPhotoTexture).
     std::shared_ptr<engine::ImageSave> photo_save, framed_photo_save;
     engine::Image photo_pixels;
     engine::RefPtr<engine::Texture2D> photo_texture;

@@ -98,6 +98,7 @@ void DressUpView::capture_photo() {
 
 void DressUpView::MakePhotoTexture() {
     if (photo_texture || photo_pixels.empty()) return;
+    photo_pixels.unpremultiplyAlpha();  // as the file holds them
     photo_texture = Texture2D::createFromImage(std::move(photo_pixels), WritablePath(kPhoto));
     photo_pixels.clear();
 }

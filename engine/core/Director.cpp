@@ -165,9 +165,9 @@ void Director::mainLoop(float dt) {
     AutoreleasePool::current().clear();
     if (_nextScene) setNextScene();
     releaseInputHoldIfSettled();
+    _frameSlices.run();
     // A slice of each frame uploads pictures decoded in the background, so a
     // screen that appears mid-fade finds most of them ready.
-    _frameSlices.run();
     _textureCache->prepareDecoded(*_renderer, 4.0);
     drawScene();
     ++_frames;

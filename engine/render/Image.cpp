@@ -220,6 +220,20 @@ void Image::premultiplyAlpha() {
     }
 }
 
+void Image::unpremultiplyRow(std::uint8_t* p, std::size_t bytes) {
+    for (std::size_t x = 0; x + 3 < bytes; x += 4) {
+        const unsigned a = p[x + 3];
+        if (a == 255) continue;
+        if (a == 0) {
+            p[x] = p[x + 1] = p[x + 2] = 0;
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) p[x + c] = static_cast<std::uint8_t>(std::min(255u, (p[x + c] * 255u + a / 2) / a));
+    }
+}
+
+void Image::unpremultiplyAlpha() { unpremultiplyRow(_pixels.data(), _pixels.size()); }
+
 bool Image::isFullyOpaque() const {
     const std::uint8_t* p = _pixels.data();
     const std::size_t n = _pixels.size();

@@ -57,6 +57,8 @@ public:
     const std::vector<std::uint8_t>& pixels() const { return _pixels; }
 
     void premultiplyAlpha();         // c = round(c·a / 255)
+    void unpremultiplyAlpha();       // c = min(255, round(c·255 / a)); 0 where a is 0
+    static void unpremultiplyRow(std::uint8_t* rgba, std::size_t bytes);
     bool isFullyOpaque() const;     // every alpha is 255
     PixelRect visibleRect() const;  // see PixelRect
     // The visible rectangle cut into a few bands of rows, each as narrow as

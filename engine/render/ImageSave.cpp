@@ -27,7 +27,8 @@ bool canUseAnotherCore() {
 }
 }  // namespace
 
-ImageSave::ImageSave(Image image, std::string path) : _image(std::move(image)), _path(std::move(path)) {}
+ImageSave::ImageSave(Image image, std::string path, RowPrepare prepare)
+    : _image(std::move(image)), _prepare(std::move(prepare)), _path(std::move(path)) {}
 
 bool ImageSave::startThread() {
     try {
@@ -38,8 +39,8 @@ bool ImageSave::startThread() {
     }
 }
 
-std::shared_ptr<ImageSave> ImageSave::start(Image image, std::string path, FrameSlices* slices) {
-    std::shared_ptr<ImageSave> save(new ImageSave(std::move(image), std::move(path)));
+std::shared_ptr<ImageSave> ImageSave::start(Image image, std::string path, FrameSlices* slices, RowPrepare prepare) {
+    std::shared_ptr<ImageSave> save(new ImageSave(std::move(image), std::move(path), std::move(prepare)));
     const bool threaded = canUseAnotherCore();
     if (!slices) {
         if (!threaded || !save->startThread()) save->run();
@@ -47,7 +48,7 @@ std::shared_ptr<ImageSave> ImageSave::start(Image image, std::string path, Frame
     }
     if (!threaded) {
         save->_rowsPerSlice = (save->_image.height() + kSlices - 1) / kSlices;
-        save->_encoder = std::make_unique<SlicedPngEncoder>(std::move(save->_image));
+        save->_encoder = std::make_unique<SlicedPngEncoder>(std::move(save->_image), std::move(save->_prepare));
     }
     // The frame that captured the picture is the busiest of all (it drew the
     // scene twice): the work starts with the next. A save its owner dropped
@@ -68,6 +69,10 @@ ImageSave::~ImageSave() {
 }
 
 void ImageSave::run() {
+    if (_prepare) {
+        const std::size_t stride = std::size_t(_image.width()) * 4;
+        for (std::uint32_t y = 0; y < _image.height(); ++y) _prepare(_image.pixels().data() + y * stride, stride);
+    }
     _ok = _image.saveToFile(_path, &_error);
     _image.clear();
     _finished.store(true);

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,9 +29,14 @@ public:
     // thread, so the game runs the same frames with threads or without.
     static constexpr std::uint32_t kSlices = 4;
 
+    // What is done to each row, in place, before it is encoded (with the
+    // rest of the work, off the frame).
+    using RowPrepare = std::function<void(std::uint8_t* row, std::size_t bytes)>;
+
     // Takes the image; path is where the PNG goes. slices: where a save
     // without a thread does its work a frame at a time (null: at once).
-    static std::shared_ptr<ImageSave> start(Image image, std::string path, FrameSlices* slices = nullptr);
+    static std::shared_ptr<ImageSave> start(Image image, std::string path, FrameSlices* slices = nullptr,
+                                            RowPrepare prepare = {});
     ~ImageSave();
     ImageSave(const ImageSave&) = delete;
     ImageSave& operator=(const ImageSave&) = delete;
@@ -43,12 +50,13 @@ public:
     bool wait();
 
 private:
-    ImageSave(Image image, std::string path);
+    ImageSave(Image image, std::string path, RowPrepare prepare);
     bool startThread();
     void run();
     bool slice();  // one frame's work; true while more is left
 
     Image _image;
+    RowPrepare _prepare;
     std::string _path;
     std::string _error;
     bool _ok = false;

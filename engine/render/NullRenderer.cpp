@@ -16,7 +16,7 @@ public:
     NullTarget(int w, int h) : _w(w), _h(h) {}
     int width() const override { return _w; }
     int height() const override { return _h; }
-    bool readPixels(Image& out) override {
+    bool readPremultiplied(Image& out) override {
         out.initWithRGBA(static_cast<std::uint32_t>(_w), static_cast<std::uint32_t>(_h),
                          std::vector<std::uint8_t>(static_cast<std::size_t>(_w) * _h * 4, 0));
         return true;

@@ -50,7 +50,10 @@ public:
     virtual ~RenderTargetBackend() = default;
     virtual int width() const = 0;
     virtual int height() const = 0;
-    virtual bool readPixels(Image& out) = 0;
+    // As drawn: premultiplied colours.
+    virtual bool readPremultiplied(Image& out) = 0;
+    // Straight alpha (Image::unpremultiplyAlpha of the above).
+    bool readPixels(Image& out);
 };
 
 class Renderer {

@@ -17,7 +17,8 @@ struct SlicedPngEncoder::Stream {
     }
 };
 
-SlicedPngEncoder::SlicedPngEncoder(Image image) : _image(std::move(image)), _stream(std::make_unique<Stream>()) {
+SlicedPngEncoder::SlicedPngEncoder(Image image, RowPrepare prepare)
+    : _image(std::move(image)), _prepare(std::move(prepare)), _stream(std::make_unique<Stream>()) {
     const std::uint32_t w = _image.width(), h = _image.height();
     if (w == 0 || h == 0 || _image.pixels().size() != std::size_t(w) * h * 4) {
         fail("cannot encode an empty picture");
@@ -77,10 +78,11 @@ bool SlicedPngEncoder::step(std::uint32_t rows) {
     if (_state != State::ENCODING) return false;
     const std::uint32_t h = _image.height();
     const std::size_t stride = std::size_t(_image.width()) * 4;
-    const std::uint8_t* px = _image.pixels().data();
+    std::uint8_t* px = _image.pixels().data();
     const std::uint32_t end = std::min(h, _row + std::max(1u, rows));
     for (; _row < end; ++_row) {
-        const std::uint8_t* row = px + _row * stride;
+        std::uint8_t* row = px + _row * stride;
+        if (_prepare) _prepare(row, stride);
         if (_row == 0) {
             const std::vector<std::uint8_t> zeros(stride, 0);  // the line above the first
             png::filterRow(row, zeros.data(), stride, _line.data());

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,8 +18,11 @@ namespace engine {
 
 class SlicedPngEncoder {
 public:
-    // Takes the picture (straight-alpha RGBA8, rows top first).
-    explicit SlicedPngEncoder(Image image);
+    // What is done to each row, in place, before it is encoded.
+    using RowPrepare = std::function<void(std::uint8_t* row, std::size_t bytes)>;
+
+    // Takes the picture (RGBA8, rows top first; straight alpha once prepared).
+    explicit SlicedPngEncoder(Image image, RowPrepare prepare = {});
     ~SlicedPngEncoder();
     SlicedPngEncoder(const SlicedPngEncoder&) = delete;
     SlicedPngEncoder& operator=(const SlicedPngEncoder&) = delete;
@@ -39,6 +43,7 @@ private:
     bool deflateSome(const std::uint8_t* data, std::size_t size, bool last);
 
     Image _image;
+    RowPrepare _prepare;
     std::unique_ptr<Stream> _stream;
     std::uint32_t _row = 0;
     std::vector<std::uint8_t> _line;  // one filtered scanline

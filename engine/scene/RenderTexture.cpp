@@ -89,20 +89,18 @@ bool RenderTexture::newImage(Image& out) {
     return _target->readPixels(out);
 }
 
-bool RenderTexture::imageToSave(const std::string& name, bool alpha, Image& image, std::string& path) {
-    if (!newImage(image)) {
-        log("RenderTexture: nothing to save as %s (%d x %d)", name.c_str(), _width, _height);
-        return false;
+namespace {
+// Straight-alpha pixels flattened over black: the premultiplied colour, opaque.
+void flattenRow(std::uint8_t* px, std::size_t bytes) {
+    for (std::size_t i = 0; i + 3 < bytes; i += 4) {
+        const unsigned a = px[i + 3];
+        for (int c = 0; c < 3; ++c) px[i + c] = static_cast<std::uint8_t>((px[i + c] * a + 127) / 255);
+        px[i + 3] = 255;
     }
-    if (!alpha) {
-        // Flattened over black: the premultiplied colour, fully opaque.
-        auto& px = image.pixels();
-        for (std::size_t i = 0; i + 3 < px.size(); i += 4) {
-            const unsigned a = px[i + 3];
-            for (int c = 0; c < 3; ++c) px[i + c] = static_cast<std::uint8_t>((px[i + c] * a + 127) / 255);
-            px[i + 3] = 255;
-        }
-    }
+}
+}  // namespace
+
+bool RenderTexture::savePath(const std::string& name, std::string& path) {
     path = name;
     if (name.empty() || name[0] != '/') {
         FileUtils* files = FileUtils::getInstance();
@@ -118,7 +116,12 @@ bool RenderTexture::imageToSave(const std::string& name, bool alpha, Image& imag
 bool RenderTexture::saveToFile(const std::string& name, bool alpha) {
     Image image;
     std::string path;
-    if (!imageToSave(name, alpha, image, path)) return false;
+    if (!newImage(image)) {
+        log("RenderTexture: nothing to save as %s (%d x %d)", name.c_str(), _width, _height);
+        return false;
+    }
+    if (!alpha) flattenRow(image.pixels().data(), image.pixels().size());
+    if (!savePath(name, path)) return false;
     std::string error;
     if (!image.saveToFile(path, &error)) {
         log("RenderTexture: cannot save %s: %s", path.c_str(), error.c_str());
@@ -127,13 +130,23 @@ bool RenderTexture::saveToFile(const std::string& name, bool alpha) {
     return true;
 }
 
-std::shared_ptr<ImageSave> RenderTexture::saveToFileInBackground(const std::string& name, bool alpha, Image* copy) {
+std::shared_ptr<ImageSave> RenderTexture::saveToFileInBackground(const std::string& name, bool alpha,
+                                                                 Image* premultipliedCopy) {
     Image image;
     std::string path;
-    if (!imageToSave(name, alpha, image, path)) return nullptr;
-    if (copy) *copy = image;
+    // Read as drawn; turning the colours straight is left to the save, off the frame.
+    if (_width == 0 || _height == 0 || !renderer() || !_target || !_target->readPremultiplied(image)) {
+        log("RenderTexture: nothing to save as %s (%d x %d)", name.c_str(), _width, _height);
+        return nullptr;
+    }
+    if (!savePath(name, path)) return nullptr;
+    if (premultipliedCopy) *premultipliedCopy = image;
     SceneServices* services = SceneServices::current();
-    return ImageSave::start(std::move(image), std::move(path), services ? &services->frameSlices() : nullptr);
+    return ImageSave::start(std::move(image), std::move(path), services ? &services->frameSlices() : nullptr,
+                            [alpha](std::uint8_t* row, std::size_t bytes) {
+                                Image::unpremultiplyRow(row, bytes);
+                                if (!alpha) flattenRow(row, bytes);
+                            });
 }
 
 }  // namespace engine

@@ -41,10 +41,12 @@ public:
     // name: a file name inside the writable directory (an absolute path is
     // used as it is). alpha false writes the colours over black, opaque.
     bool saveToFile(const std::string& name, bool alpha = true);
-    // The same, with the PNG encoded and written off the frame (ImageSave);
-    // copy, if given, receives the pixels saved. Null when nothing can be read.
+    // The same, with the PNG encoded and written off the frame (ImageSave),
+    // its colours made straight there too; premultipliedCopy, if given,
+    // receives the pixels as drawn (unpremultiplyAlpha gives those saved).
+    // Null when nothing can be read.
     std::shared_ptr<ImageSave> saveToFileInBackground(const std::string& name, bool alpha = true,
-                                                      Image* copy = nullptr);
+                                                      Image* premultipliedCopy = nullptr);
 
 protected:
     RenderTexture() = default;
@@ -52,7 +54,7 @@ protected:
 private:
     Renderer* renderer();
     void beginTarget(bool clear, float r, float g, float b, float a);
-    bool imageToSave(const std::string& name, bool alpha, Image& image, std::string& path);
+    static bool savePath(const std::string& name, std::string& path);
 
     int _width = 0, _height = 0;
     std::unique_ptr<RenderTargetBackend> _target;

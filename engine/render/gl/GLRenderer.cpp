@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/render/GLProgramState.h"
@@ -44,7 +45,7 @@ public:
     }
     int width() const override { return _width; }
     int height() const override { return _height; }
-    bool readPixels(Image& out) override {
+    bool readPremultiplied(Image& out) override {
         if (_width == 0 || _height == 0) {
             out.clear();
             return false;
@@ -612,27 +613,17 @@ bool GLRenderer::readFramebuffer(std::uint32_t fbo, int width, int height, Image
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     const std::size_t stride = std::size_t(width) * 4;
-    std::vector<std::uint8_t> gl(stride * static_cast<std::size_t>(height));
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, gl.data());
+    std::vector<std::uint8_t> rgba(stride * static_cast<std::size_t>(height));
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, currentSurface().fbo);
-    // GL's rows run bottom up and its colours are premultiplied; an Image is
-    // top row first with straight alpha.
-    std::vector<std::uint8_t> rgba(gl.size());
-    for (int y = 0; y < height; ++y) {
-        const std::uint8_t* src = gl.data() + std::size_t(height - 1 - y) * stride;
-        std::uint8_t* dst = rgba.data() + std::size_t(y) * stride;
-        for (std::size_t x = 0; x < stride; x += 4) {
-            const unsigned a = src[x + 3];
-            if (a == 255) {
-                std::copy(src + x, src + x + 4, dst + x);
-            } else if (a == 0) {
-                dst[x] = dst[x + 1] = dst[x + 2] = dst[x + 3] = 0;
-            } else {
-                for (int c = 0; c < 3; ++c)
-                    dst[x + c] = static_cast<std::uint8_t>(std::min(255u, (src[x + c] * 255u + a / 2) / a));
-                dst[x + 3] = static_cast<std::uint8_t>(a);
-            }
-        }
+    // GL's rows run bottom up; an Image is top row first.
+    std::vector<std::uint8_t> row(stride);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* top = rgba.data() + std::size_t(y) * stride;
+        std::uint8_t* bottom = rgba.data() + std::size_t(height - 1 - y) * stride;
+        std::memcpy(row.data(), top, stride);
+        std::memcpy(top, bottom, stride);
+        std::memcpy(bottom, row.data(), stride);
     }
     return out.initWithRGBA(static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                             std::move(rgba));
@@ -660,7 +651,7 @@ bool GLRenderer::captureFrame(const Size& frameSize, const std::function<void()>
     _frameTarget = t;
     draw();
     _frameTarget = previous;
-    const bool ok = t->readPixels(out);
+    const bool ok = t->readPixels(out);  // straight alpha, as a picture file holds
     _base = savedBase;
     if (_usable && _targets.empty()) bindSurface(_base);
     if (!ok && error) *error = "the frame could not be read back";
