@@ -244,6 +244,7 @@
     contextLost = false;
     if (!started) return;
     Module._velmora_context_restored();
+    if (document.hidden) Module._velmora_visibility(0);  // the new game starts away, as the page is
     if (!testMode && !ended) nextFrame();
   });
 
