@@ -42,6 +42,7 @@ constexpr const char* kResources = "/data/";
 constexpr const char* kWritable = "/save/";
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kMaxStepsPerFrame = 2;
+constexpr const char* kContextLost = "the WebGL context was lost; the game waits for it and then starts over";
 
 // The page's WebGL 1 context on the canvas; the browser presents each frame.
 class CanvasContext final : public GLContext {
@@ -275,7 +276,7 @@ EMSCRIPTEN_KEEPALIVE void velmora_context_lost() {
     auto& s = session();
     if (!s || s->contextLost) return;
     s->contextLost = true;
-    log("the WebGL context was lost; the game waits for it and then starts over");
+    log("%s", kContextLost);
     s->host->platform().director().setRenderer(nullptr);
 }
 
@@ -286,7 +287,7 @@ EMSCRIPTEN_KEEPALIVE void velmora_context_restored() {
     if (!s || !s->contextLost) return;
     std::vector<std::string> carried;
     for (const std::string& line : s->log)
-        if (line.find("WebGL context was lost") != std::string::npos) carried.push_back(line);
+        if (line == kContextLost) carried.push_back(line);
     const int width = s->width, height = s->height;
     const bool testMode = s->testMode;
     const std::string date = s->date;

@@ -311,6 +311,7 @@
       Module.ccall('velmora_start', null, ['number', 'number', 'number', 'string'],
                    [canvas.width, canvas.height, testMode ? 1 : 0, params.get('date') || '']);
       started = true;
+      if (contextLost) Module._velmora_context_lost();  // lost while loading: the restore starts the game over
       loading.style.display = 'none';
       window.velmora.ready = true;
       if (!testMode) nextFrame();
