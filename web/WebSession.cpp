@@ -179,8 +179,7 @@ void timedFrame(Session& s) {
         std::uint8_t pixel[4];
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     }
-    s.timing.add(emscripten_get_now() - start, director.getTotalFrames(),
-                 [&] { return RunningScreenName(director); });
+    s.timing.add(emscripten_get_now() - start, director.getTotalFrames(), [&] { return RunningScreenName(director); });
 }
 
 bool step(Session& s) {
