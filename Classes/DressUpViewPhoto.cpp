@@ -31,9 +31,9 @@ constexpr const char* kFramedPhoto = "Tovelin_girl2.png";
 constexpr const char* kTitle = "Congratulation!";
 constexpr const char* kPopupPictures[] = {"img_transparent_black.png", "visit_Share_1.png", "image_Frame.png",
                                           "PA_close.png"};
-// The cover's frames after the tap's (at 60 a second): the photo's texture is
-// made in the first, uploaded in the second.
-constexpr float kMakeTextureAfter = 0.025f, kUploadTextureAfter = 0.045f;
+// The cover's frames after the tap's (at 60 a second): the capture is read
+// back in the first, made a texture in the second, uploaded in the third.
+constexpr float kMakeTextureAfter = 0.045f, kUploadTextureAfter = 0.062f;
 
 std::string WritablePath(const char* name) { return FileUtils::getInstance()->getWritablePath() + name; }
 
@@ -87,7 +87,9 @@ void DressUpView::capture_photo() {
 
     photo_pixels.clear();
     photo_texture = nullptr;
-    photo_save = target ? target->saveToFileInBackground(kPhoto, true, &photo_pixels) : nullptr;
+    photo_save = target ? target->saveToFileInBackground(kPhoto, true,
+                                                         [this](const Image& drawn) { photo_pixels = drawn; })
+                        : nullptr;
     photo_saved = false;  // known once the write is over
     log("%s", WritablePath(kPhoto).c_str());
     if (photo_save) {

@@ -40,16 +40,24 @@ bool ImageSave::startThread() {
 }
 
 std::shared_ptr<ImageSave> ImageSave::start(Image image, std::string path, FrameSlices* slices, RowPrepare prepare) {
-    std::shared_ptr<ImageSave> save(new ImageSave(std::move(image), std::move(path), std::move(prepare)));
-    const bool threaded = canUseAnotherCore();
+    return launch(std::shared_ptr<ImageSave>(new ImageSave(std::move(image), std::move(path), std::move(prepare))),
+                  slices);
+}
+
+std::shared_ptr<ImageSave> ImageSave::startReading(Source source, std::string path, FrameSlices* slices,
+                                                   RowPrepare prepare) {
+    std::shared_ptr<ImageSave> save(new ImageSave(Image(), std::move(path), std::move(prepare)));
+    save->_source = std::move(source);
+    return launch(std::move(save), slices);
+}
+
+std::shared_ptr<ImageSave> ImageSave::launch(std::shared_ptr<ImageSave> save, FrameSlices* slices) {
+    save->_threaded = canUseAnotherCore();
     if (!slices) {
-        if (!threaded || !save->startThread()) save->run();
+        if (save->acquire() && (!save->_threaded || !save->startThread())) save->run();
         return save;
     }
-    if (!threaded) {
-        save->_rowsPerSlice = (save->_image.height() + kSlices - 1) / kSlices;
-        save->_encoder = std::make_unique<SlicedPngEncoder>(std::move(save->_image), std::move(save->_prepare));
-    }
+    save->_sliced = !save->_threaded;
     // The frame that captured the picture is the busiest of all (it drew the
     // scene twice): the work starts with the next. A save its owner dropped
     // does no more work (and writes nothing).
@@ -57,11 +65,29 @@ std::shared_ptr<ImageSave> ImageSave::start(Image image, std::string path, Frame
         auto alive = weak.lock();
         if (!alive || alive->finished()) return false;
         if (std::exchange(first, false)) return true;
+        if (!alive->acquire()) return false;
         if (alive->_encoder) return alive->slice();
-        if (!alive->finished() && !alive->_worker.joinable() && !alive->startThread()) alive->run();
+        if (!alive->_worker.joinable() && !alive->startThread()) alive->run();
         return false;
     });
     return save;
+}
+
+bool ImageSave::acquire() {
+    if (_source) {
+        const Source source = std::move(_source);
+        _source = nullptr;
+        if (!source(_image)) {
+            _error = "the picture could not be read";
+            _finished.store(true);
+            return false;
+        }
+    }
+    if (_sliced && !_encoder) {
+        _rowsPerSlice = (_image.height() + kSlices - 1) / kSlices;
+        _encoder = std::make_unique<SlicedPngEncoder>(std::move(_image), std::move(_prepare));
+    }
+    return true;
 }
 
 ImageSave::~ImageSave() {
@@ -95,9 +121,11 @@ bool ImageSave::slice() {
 
 bool ImageSave::wait() {
     if (_worker.joinable()) _worker.join();
-    while (_encoder && slice()) {
+    if (!finished() && acquire()) {
+        while (_encoder && slice()) {
+        }
+        if (!finished()) run();  // its thread was not started yet
     }
-    if (!finished()) run();  // its thread was not started yet
     if (!_ok && !_reported) {
         _reported = true;
         log("cannot save %s: %s", _path.c_str(), _error.c_str());

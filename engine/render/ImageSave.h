@@ -37,6 +37,13 @@ public:
     // without a thread does its work a frame at a time (null: at once).
     static std::shared_ptr<ImageSave> start(Image image, std::string path, FrameSlices* slices = nullptr,
                                             RowPrepare prepare = {});
+    // The same for a picture still to be read on the main thread (from a
+    // render target the GPU may still be drawing): read where the work
+    // starts (the next frame with slices, else at once). False from the
+    // source: nothing saved, the failure reported by wait().
+    using Source = std::function<bool(Image& out)>;
+    static std::shared_ptr<ImageSave> startReading(Source source, std::string path, FrameSlices* slices = nullptr,
+                                                   RowPrepare prepare = {});
     ~ImageSave();
     ImageSave(const ImageSave&) = delete;
     ImageSave& operator=(const ImageSave&) = delete;
@@ -44,19 +51,23 @@ public:
     const std::string& path() const { return _path; }
     bool finished() const { return _finished.load(); }
     // Work left for later frames: wait() now would do it all in this one.
-    bool pendingSlices() const { return _encoder != nullptr && !finished(); }
+    bool pendingSlices() const { return _sliced && !finished(); }
     // Blocks until the file is complete (or the write failed), finishing a
     // sliced save here; true when it is on disk. Failures are logged once.
     bool wait();
 
 private:
     ImageSave(Image image, std::string path, RowPrepare prepare);
+    static std::shared_ptr<ImageSave> launch(std::shared_ptr<ImageSave> save, FrameSlices* slices);
+    bool acquire();  // main thread: the picture read, the encoder made if sliced; false if it failed
     bool startThread();
     void run();
     bool slice();  // one frame's work; true while more is left
 
     Image _image;
+    Source _source;
     RowPrepare _prepare;
+    bool _threaded = false, _sliced = false;
     std::string _path;
     std::string _error;
     bool _ok = false;

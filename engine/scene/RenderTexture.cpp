@@ -131,22 +131,27 @@ bool RenderTexture::saveToFile(const std::string& name, bool alpha) {
 }
 
 std::shared_ptr<ImageSave> RenderTexture::saveToFileInBackground(const std::string& name, bool alpha,
-                                                                 Image* premultipliedCopy) {
-    Image image;
+                                                                 std::function<void(const Image&)> onRead) {
     std::string path;
-    // Read as drawn; turning the colours straight is left to the save, off the frame.
-    if (_width == 0 || _height == 0 || !renderer() || !_target || !_target->readPremultiplied(image)) {
+    if (_width == 0 || _height == 0 || !renderer() || !_target) {
         log("RenderTexture: nothing to save as %s (%d x %d)", name.c_str(), _width, _height);
         return nullptr;
     }
     if (!savePath(name, path)) return nullptr;
-    if (premultipliedCopy) *premultipliedCopy = image;
+    // Read as drawn, once the save starts (by then the GPU has drawn it); the
+    // target is kept until then. Turning the colours straight is left to the
+    // save, off the frame.
+    auto source = [self = RefPtr<RenderTexture>(this), onRead = std::move(onRead)](Image& out) {
+        if (!self->_target || !self->_target->readPremultiplied(out)) return false;
+        if (onRead) onRead(out);
+        return true;
+    };
     SceneServices* services = SceneServices::current();
-    return ImageSave::start(std::move(image), std::move(path), services ? &services->frameSlices() : nullptr,
-                            [alpha](std::uint8_t* row, std::size_t bytes) {
-                                Image::unpremultiplyRow(row, bytes);
-                                if (!alpha) flattenRow(row, bytes);
-                            });
+    return ImageSave::startReading(std::move(source), std::move(path), services ? &services->frameSlices() : nullptr,
+                                   [alpha](std::uint8_t* row, std::size_t bytes) {
+                                       Image::unpremultiplyRow(row, bytes);
+                                       if (!alpha) flattenRow(row, bytes);
+                                   });
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 // headless. Failures are logged and leave no file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,12 +42,14 @@ public:
     // name: a file name inside the writable directory (an absolute path is
     // used as it is). alpha false writes the colours over black, opaque.
     bool saveToFile(const std::string& name, bool alpha = true);
-    // The same, with the PNG encoded and written off the frame (ImageSave),
-    // its colours made straight there too; premultipliedCopy, if given,
-    // receives the pixels as drawn (unpremultiplyAlpha gives those saved).
-    // Null when nothing can be read.
+    // The same, with the PNG encoded and written off the frame (ImageSave):
+    // the pixels are read when the save's work starts (the next frame, once
+    // the GPU has drawn them; the target is kept until then and must not be
+    // drawn into meanwhile) and made straight off the frame. onRead, if
+    // given, sees them as read, premultiplied (unpremultiplyAlpha gives those
+    // saved). Null when the target has nothing to read.
     std::shared_ptr<ImageSave> saveToFileInBackground(const std::string& name, bool alpha = true,
-                                                      Image* premultipliedCopy = nullptr);
+                                                      std::function<void(const Image&)> onRead = {});
 
 protected:
     RenderTexture() = default;

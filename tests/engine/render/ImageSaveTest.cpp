@@ -239,3 +239,39 @@ TEST_F(ImageSaving, WithSlicesTheThreadStartsTheFrameAfter) {
     slices.run();
     EXPECT_TRUE(slices.empty());
 }
+
+TEST_F(ImageSaving, APictureToReadIsReadWhenTheWorkStartsOrWhenWaitedFor) {
+    FrameSlices slices;
+    int reads = 0;
+    auto source = [&reads](Image& out) {
+        ++reads;
+        out = gradient();
+        return true;
+    };
+    auto save = ImageSave::startReading(source, (dir / "k.png").string(), &slices);
+    slices.run();
+    EXPECT_EQ(reads, 0);  // not in the frame that asked: the GPU may still be drawing it
+    slices.run();
+    EXPECT_EQ(reads, 1);
+    ASSERT_TRUE(save->wait());
+    Image back;
+    ASSERT_TRUE(back.initWithFile((dir / "k.png").string()));
+    EXPECT_EQ(back.pixels(), gradient().pixels());
+
+    auto waited = ImageSave::startReading(source, (dir / "l.png").string(), &slices);
+    EXPECT_TRUE(waited->wait());
+    EXPECT_EQ(reads, 2);
+    slices.run();
+    slices.run();
+    EXPECT_EQ(reads, 2);
+
+    auto unreadable = ImageSave::startReading([](Image&) { return false; }, (dir / "m.png").string(), &slices);
+    slices.run();
+    slices.run();
+    EXPECT_TRUE(unreadable->finished());
+    EXPECT_FALSE(unreadable->wait());
+    EXPECT_FALSE(unreadable->wait());
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_FALSE(fs::exists(dir / "m.png"));
+    EXPECT_TRUE(slices.empty());
+}
