@@ -140,6 +140,7 @@ void GameSession::frame() {
         _timing.maxFrame = director.getTotalFrames();
         _timing.maxScene = RunningScreenName(director);
     }
+    if (_options.afterFrame) _options.afterFrame(_host->platform());
 }
 
 void GameSession::frames(int n) {
