@@ -1,6 +1,7 @@
 // WebSession: one run of the game in a browser page — a GameHost with the
-// engine's services as the page has them (data files preloaded into the
-// in-memory file system, the writable folder mounted on IndexedDB by the
+// engine's services as the page has them (the front screens' data files
+// preloaded into the in-memory file system, the studios' written there by
+// the page when they arrive, the writable folder mounted on IndexedDB by the
 // page), the view over the page's WebGL canvas and the frame clock. The page's script
 // (web/library.js) calls the exported entry points below; a page opened for
 // tests steps frames itself and reads state dumps.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "GameState.h"
+#include "DataArrival.h"
 #include "StateDump.h"
 #include "WebBackends.h"
 #include "engine/base/Log.h"
@@ -29,6 +31,7 @@
 #include "hosts/GameHost.h"
 
 extern "C" void velmora_js_files_changed();
+extern "C" void velmora_js_held(int held);
 
 namespace {
 
@@ -78,6 +81,8 @@ struct Session {
     double pending = 0;  // game time owed to the fixed steps
     int width = 0, height = 0;
     std::string filesSignature;
+    // Kept across a restart after a lost context: the files came once.
+    std::shared_ptr<webhost::DataArrival> arrival;
 };
 
 std::unique_ptr<Session>& session() {
@@ -128,8 +133,11 @@ void checkSaves(Session& s) {
 }
 
 void start(int width, int height, bool testMode, const char* date) {
+    std::shared_ptr<webhost::DataArrival> arrival =
+        session() ? session()->arrival : std::make_shared<webhost::DataArrival>();
     session().reset();
     auto s = std::make_unique<Session>();
+    s->arrival = arrival;
     s->testMode = testMode;
     s->width = width;
     s->height = height;
@@ -143,6 +151,7 @@ void start(int width, int height, bool testMode, const char* date) {
     PlatformConfig config;
     config.searchPaths = {kResources, std::string(kResources) + "particles/"};
     config.writablePath = kWritable;
+    config.files = std::make_unique<webhost::ArrivingFiles>(arrival);
     config.audio = std::make_unique<webhost::WebAudioBackend>();
     config.host = std::make_unique<webhost::WebHostBackend>(std::string(kResources) + "host_settings.txt", kWritable);
     config.device = std::make_unique<webhost::WebDeviceBackend>();
@@ -192,6 +201,10 @@ EMSCRIPTEN_KEEPALIVE int velmora_frame(double nowMs) {
     auto& s = session();
     if (!s) return 1;
     if (s->host->inBackground() || s->testMode) return 1;
+    if (s->arrival->held()) {
+        s->lastMs = -1;  // the wait is no game time
+        return 1;
+    }
     if (s->lastMs < 0) {
         s->lastMs = nowMs;
         s->pending = kStep;  // the first frame draws at once
@@ -209,10 +222,12 @@ EMSCRIPTEN_KEEPALIVE int velmora_frame(double nowMs) {
     return 1;
 }
 
-// Tests: n fixed steps now. 0 once ended.
+// Tests: n fixed steps now. 0 once ended; 2 (no step taken) while the game
+// is held for data still on its way.
 EMSCRIPTEN_KEEPALIVE int velmora_step(int n) {
     auto& s = session();
     if (!s) return 0;
+    if (s->arrival->held()) return 2;
     for (int i = 0; i < n; ++i)
         if (!step(*s)) return 0;
     return 1;
@@ -233,6 +248,10 @@ EMSCRIPTEN_KEEPALIVE void velmora_touch(int phase, int id, float x, float y) {
     if (!s || phase < 0 || phase > 3) return;
     static constexpr EventTouch::Phase phases[] = {EventTouch::Phase::BEGAN, EventTouch::Phase::MOVED,
                                                    EventTouch::Phase::ENDED, EventTouch::Phase::CANCELLED};
+    // The touch still goes in: it is delivered on the first frame after the hold.
+    if (phase == 0 && !s->arrival->held() &&
+        s->arrival->holdFor(RunningScreenName(s->host->platform().director())))
+        velmora_js_held(1);
     s->host->platform().director().getEventDispatcher()->queueTouch(phases[phase], id, Vec2(x, y));
 }
 
@@ -262,6 +281,37 @@ EMSCRIPTEN_KEEPALIVE void velmora_context_restored() {
     const int w = s->width, h = s->height;
     const bool test = s->testMode;
     start(w, h, test, "");
+}
+
+// The page fetches the studios' files after the start: names (one a line)
+// as the game asks for them, and the screens to hold on (one a line).
+EMSCRIPTEN_KEEPALIVE void velmora_data_expected(const char* names, const char* gateways) {
+    auto& s = session();
+    if (!s) return;
+    auto lines = [](const char* text) {
+        std::vector<std::string> out;
+        std::string line;
+        for (const char* p = text; ; ++p) {
+            if (*p == '\n' || *p == 0) {
+                if (!line.empty()) out.push_back(line);
+                line.clear();
+                if (*p == 0) break;
+            } else {
+                line += *p;
+            }
+        }
+        return out;
+    };
+    s->arrival->expect(lines(names), lines(gateways));
+}
+
+// They are all in the file system now.
+EMSCRIPTEN_KEEPALIVE void velmora_data_arrived() {
+    auto& s = session();
+    if (!s) return;
+    const bool wasHeld = s->arrival->held();
+    s->arrival->arrived();
+    if (wasHeld) velmora_js_held(0);
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_set_date(const char* date) {

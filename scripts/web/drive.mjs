@@ -2,8 +2,12 @@
 // real input: mouse or touch events dispatched through the browser's input
 // pipeline, which the page turns into pointer events and touches. Writes the
 // script's screenshots and dumps under --out like the desktop runner.
+// The studios' data package can be held back (--studio late: answered only
+// once the game waits for it, after a screenshot of the wait) or fail once
+// (--studio fail: a 404, then the page's Retry button is pressed).
 //   node drive.mjs --site DIR --script FILE --out DIR --input mouse|touch
 //                  --profile desktop|phone [--date YYYY-MM-DD] [--reload-check]
+//                  [--studio late|fail]
 import { createRequire } from 'node:module';
 import http from 'node:http';
 import fs from 'node:fs';
@@ -26,6 +30,10 @@ const touch = args.input === 'touch';
 const outDir = args.out;
 fs.mkdirSync(outDir, { recursive: true });
 
+const studioMode = args.studio || 'normal';
+const studioLog = { requests: 0, answered: 0 };
+let releaseStudio = null;
+const studioReleased = new Promise((resolve) => { releaseStudio = resolve; });
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
 function serve(root) {
   const server = http.createServer((req, res) => {
@@ -33,8 +41,16 @@ function serve(root) {
     if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404); res.end(); return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+    const answer = () => {
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      fs.createReadStream(file).pipe(res);
+    };
+    if (path.basename(file) !== 'studio.data') { answer(); return; }
+    ++studioLog.requests;
+    if (studioMode === 'fail' && studioLog.requests === 1) { res.writeHead(404); res.end(); return; }
+    if (studioMode === 'late') { studioReleased.then(() => { ++studioLog.answered; answer(); }); return; }
+    ++studioLog.answered;
+    answer();
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
@@ -66,9 +82,37 @@ const interval = 1 / 60;
 const framesFor = (s) => (s > 0 ? Math.ceil(s / interval - 1e-6) : 0);
 const step = (n) => page.evaluate((n) => window.velmora.step(n), n);
 let ended = false;
+const holds = [];
+// The game waits for the studios' data: what the page shows then, the
+// package let through (or Retry pressed after a failure), then the wait's end.
+async function waitForStudio() {
+  const seen = await page.evaluate(() => {
+    const card = document.getElementById('studio');
+    const retry = document.getElementById('studio-retry');
+    return { shown: getComputedStyle(card).display !== 'none', text: document.getElementById('studio-text').textContent,
+             retry: getComputedStyle(retry).display !== 'none', state: window.velmora.page.studio.state };
+  });
+  seen.frame = JSON.parse(await page.evaluate(() => window.velmora.dump())).frame;
+  holds.push(seen);
+  if (holds.length === 1) await page.screenshot({ path: path.join(outDir, 'studio-wait.png'), timeout: 180000 });
+  releaseStudio();
+  if (seen.retry) {
+    const box = await page.locator('#studio-retry').boundingBox();
+    const x = box.x + box.width / 2, y = box.y + box.height / 2;
+    if (touch) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 0 }] });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    } else {
+      await page.mouse.click(x, y);
+    }
+  }
+  await page.waitForFunction(() => !window.velmora.page.studio.held, null, { timeout: 120000 });
+}
 async function frames(n) {
   if (ended || n <= 0) return;
-  if (!(await step(n))) ended = true;
+  let r = await step(n);
+  if (r === 2) { await waitForStudio(); r = await step(n); }
+  if (!r) ended = true;
 }
 async function pointer(phase, x, y) {
   const [px, py] = await page.evaluate(([x, y]) => window.velmora.toPage(x, y), [x, y]);
@@ -119,6 +163,7 @@ async function play(file) {
 }
 
 const result = { firstLoadMs: await open() };
+result.studioAtStart = await page.evaluate(() => window.velmora.page.studio.state);
 await play(args.script);
 fs.writeFileSync(path.join(outDir, 'final.json'), await page.evaluate(() => window.velmora.dump()));
 result.shared = await page.evaluate(() => window.velmora.page.shared);
@@ -182,6 +227,8 @@ if (args['shots-from']) {
   for (const [name, mine, theirs] of pairs) result.shots.push(Object.assign({ name }, await compareImages(mine, theirs)));
   await blank.close();
 }
+result.studio = { mode: studioMode, holds, server: studioLog,
+                  page: await page.evaluate(() => window.velmora.page.studio) };
 result.errors = errors;
 fs.writeFileSync(path.join(outDir, 'browser.json'), JSON.stringify(result, null, 2));
 await browser.close();
