@@ -79,10 +79,8 @@
     }
     if (!studioIndex) { studio.state = 'in'; return; }  // one package holds everything
     studio.total = studioIndex.bytes;
-    var names = {};
-    studioIndex.files.forEach(function (f) { names[f.path] = 1; names[f.path.replace(/^.*\//, '')] = 1; });
     Module.ccall('velmora_data_expected', null, ['string', 'string'],
-                 [Object.keys(names).join('\n'), studioIndex.gateways.join('\n')]);
+                 [studioIndex.names.join('\n'), studioIndex.gateways.join('\n')]);
   }
   function studioFailed(why) {
     studio.state = 'failed';

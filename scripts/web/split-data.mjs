@@ -6,8 +6,9 @@
 //           --front, which the build preloads before the game starts
 //   later   everything else, packed into one file (--later NAME.data), which
 //           the page fetches while the player is on the front screens; its
-//           index (each file's path and byte range, the screens a touch on
-//           which may lead off the front screens, the total bytes) goes in
+//           index (each file's path and byte range, the names the game finds
+//           in them, the screens a touch on which may lead off the front
+//           screens, the total bytes) goes in
 //           the front files as studio.json
 //   node split-data.mjs --data DIR --front DIR --later OUT/studio
 //        --screens SplashScreen,HomeScreen,LevelScreen opened.json...
@@ -70,6 +71,9 @@ for (const r of later) {
   index.bytes += bytes.length;
 }
 fs.closeSync(out);
+// The names the game would find in the later files (a file shadowed by one
+// of the same name earlier in the search paths is never asked for).
+index.names = later.map((r) => r.replace(/^particles\//, '')).filter((n, i) => byName(n) === later[i]);
 // The index goes first, so the game knows from its start what is to come.
 fs.writeFileSync(path.join(opt.front, 'studio.json'), JSON.stringify(index));
 console.log(`split-data: ${front.size} files (${frontBytes} bytes) first, ${later.length} (${index.bytes} bytes) later; ` +
