@@ -9,6 +9,8 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -83,6 +85,10 @@ struct Session {
     std::string filesSignature;
     // Kept across a restart after a lost context: the files came once.
     std::shared_ptr<webhost::DataArrival> arrival;
+    // Input that came during a hold for data, and after it until these are
+    // through: one event a frame, so a tap's touch down and up stay a frame
+    // apart however long the wait (each entry queues its event).
+    std::deque<std::function<void()>> deferred;
 };
 
 std::unique_ptr<Session>& session() {
@@ -182,6 +188,10 @@ void start(int width, int height, bool testMode, const char* date) {
 
 bool step(Session& s) {
     if (s.host->ended()) return false;
+    if (!s.deferred.empty()) {
+        s.deferred.front()();
+        s.deferred.pop_front();
+    }
     s.host->frame(static_cast<float>(kStep));
     checkSaves(s);
     return !s.host->ended();
@@ -248,17 +258,25 @@ EMSCRIPTEN_KEEPALIVE void velmora_touch(int phase, int id, float x, float y) {
     if (!s || phase < 0 || phase > 3) return;
     static constexpr EventTouch::Phase phases[] = {EventTouch::Phase::BEGAN, EventTouch::Phase::MOVED,
                                                    EventTouch::Phase::ENDED, EventTouch::Phase::CANCELLED};
-    // The touch still goes in: it is delivered on the first frame after the hold.
     if (phase == 0 && !s->arrival->held() &&
         s->arrival->holdFor(RunningScreenName(s->host->platform().director())))
         velmora_js_held(1);
-    s->host->platform().director().getEventDispatcher()->queueTouch(phases[phase], id, Vec2(x, y));
+    EventDispatcher* dispatcher = s->host->platform().director().getEventDispatcher();
+    const EventTouch::Phase p = phases[phase];
+    if (s->arrival->held() || !s->deferred.empty())
+        s->deferred.push_back([dispatcher, p, id, x, y] { dispatcher->queueTouch(p, id, Vec2(x, y)); });
+    else
+        dispatcher->queueTouch(p, id, Vec2(x, y));
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_key(int code) {
     auto& s = session();
     if (!s) return;
-    s->host->platform().director().getEventDispatcher()->queueKey(static_cast<KeyCode>(code), false);
+    EventDispatcher* dispatcher = s->host->platform().director().getEventDispatcher();
+    if (s->arrival->held() || !s->deferred.empty())
+        s->deferred.push_back([dispatcher, code] { dispatcher->queueKey(static_cast<KeyCode>(code), false); });
+    else
+        dispatcher->queueKey(static_cast<KeyCode>(code), false);
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_visibility(int visible) {

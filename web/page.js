@@ -126,6 +126,8 @@
       studioFailed(e && e.message ? e.message : String(e));
     });
   }
+  // A tap or a click (a second call while fetching does nothing).
+  studioRetry.addEventListener('pointerup', function (e) { e.stopPropagation(); fetchStudio(); });
   studioRetry.addEventListener('click', function (e) { e.stopPropagation(); fetchStudio(); });
 
   // ---- audio ----

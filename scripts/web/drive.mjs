@@ -97,6 +97,9 @@ async function waitForStudio() {
   if (holds.length === 1) await page.screenshot({ path: path.join(outDir, 'studio-wait.png'), timeout: 180000 });
   releaseStudio();
   if (seen.retry) {
+    // A player lifts the finger before pressing Retry; the game takes that
+    // up a frame after the down once it plays on, as the script has it.
+    if (pressed) { await pointer(2, ...pressed); liftedEarly = true; }
     const box = await page.locator('#studio-retry').boundingBox();
     const x = box.x + box.width / 2, y = box.y + box.height / 2;
     if (touch) {
@@ -114,7 +117,10 @@ async function frames(n) {
   if (r === 2) { await waitForStudio(); r = await step(n); }
   if (!r) ended = true;
 }
+let pressed = null, liftedEarly = false;
 async function pointer(phase, x, y) {
+  if (phase === 2 && liftedEarly) { liftedEarly = false; return; }
+  pressed = phase === 2 ? null : [x, y];
   const [px, py] = await page.evaluate(([x, y]) => window.velmora.toPage(x, y), [x, y]);
   if (touch) {
     const type = ['touchStart', 'touchMove', 'touchEnd'][phase];

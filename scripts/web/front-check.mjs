@@ -21,14 +21,14 @@ if (packaged.size === 0) { console.log('no file list in ' + opt.loader); process
 // The game's search paths: the data folder, then its particles folder.
 const found = (name) => packaged.has(name) || packaged.has('particles/' + name);
 const missing = new Map();
-let asked = 0;
+const asked = new Set();
 for (const file of records) {
   for (const f of JSON.parse(fs.readFileSync(file, 'utf8')).files) {
     if (!screens.has(f.screen)) continue;
-    ++asked;
+    asked.add(f.name);
     if (!found(f.name)) missing.set(f.name, f.screen || 'the launch');
   }
 }
 for (const [name, screen] of missing) console.log(`${name} (asked for by ${screen}) is not in the first package`);
 if (missing.size) process.exit(1);
-console.log(`${asked} front-screen files, all in the first package of ${packaged.size}`);
+console.log(`the ${asked.size} files the front screens ask for are all in the first package (${packaged.size} files)`);
