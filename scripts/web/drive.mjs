@@ -83,6 +83,7 @@ const framesFor = (s) => (s > 0 ? Math.ceil(s / interval - 1e-6) : 0);
 const step = (n) => page.evaluate((n) => window.velmora.step(n), n);
 let ended = false;
 const holds = [];
+const covered = [];  // shots taken with the studio card over the game
 // The game waits for the studios' data: what the page shows then, the
 // package let through (or Retry pressed after a failure), then the wait's end.
 async function waitForStudio() {
@@ -161,7 +162,19 @@ async function play(file) {
       case 'foreground': await page.evaluate(() => window.velmora.foreground()); break;
       case 'date': await page.evaluate((d) => window.velmora.setDate(d), a[0]); break;
       // A phone-sized frame on a busy machine can take a while to read back.
-      case 'shot': await page.screenshot({ path: path.join(outDir, a[0]), timeout: 180000 }); break;
+      case 'shot': {
+        // The page's card about the studios' data (a failed download) lies
+        // over the game: saved as seen, and without it for the comparison.
+        const card = await page.evaluate(() => getComputedStyle(document.getElementById('studio')).display !== 'none');
+        if (card) {
+          covered.push(a[0]);
+          await page.screenshot({ path: path.join(outDir, 'seen-' + a[0]), timeout: 180000 });
+          await page.evaluate(() => { document.getElementById('studio').style.visibility = 'hidden'; });
+        }
+        await page.screenshot({ path: path.join(outDir, a[0]), timeout: 180000 });
+        if (card) await page.evaluate(() => { document.getElementById('studio').style.visibility = ''; });
+        break;
+      }
       case 'dump': fs.writeFileSync(path.join(outDir, a[0]), await page.evaluate(() => window.velmora.dump())); break;
       default: throw new Error(`${file}: unknown command ${cmd}`);
     }
@@ -233,7 +246,7 @@ if (args['shots-from']) {
   for (const [name, mine, theirs] of pairs) result.shots.push(Object.assign({ name }, await compareImages(mine, theirs)));
   await blank.close();
 }
-result.studio = { mode: studioMode, holds, server: studioLog,
+result.studio = { mode: studioMode, holds, covered, server: studioLog,
                   page: await page.evaluate(() => window.velmora.page.studio) };
 result.errors = errors;
 fs.writeFileSync(path.join(outDir, 'browser.json'), JSON.stringify(result, null, 2));

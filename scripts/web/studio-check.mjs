@@ -2,8 +2,8 @@
 // driver's browser.json and the run's final dump):
 //   late  the game started before the package was in; the wait showed the
 //         progress (bytes received of the total); then the package came
-//   fail  the failure was shown with a Retry button and logged once; Retry
-//         fetched it
+//   fail  the failure was shown on the front screens and, at the wait, with
+//         a Retry button, and logged once; Retry fetched it
 // and in both, no data file was asked for before its package arrived.
 //   node studio-check.mjs RUN_DIR
 import fs from 'node:fs';
@@ -28,6 +28,7 @@ if (s.mode === 'late') {
   expect(first.shown && first.retry && /could not be loaded \(HTTP 404/.test(first.text), 'the failure showed ' + JSON.stringify(first));
   const logged = run.errors.filter((e) => /studio pictures could not be loaded/.test(e));
   expect(logged.length === 1, `the failure was logged ${logged.length} times`);
+  expect(s.covered.length > 0, 'the failure was not on screen before the studio was asked for');
   expect(s.page.failures === 1 && s.server.requests === 2, 'Retry did not fetch the package again once');
 }
 if (faults.length) { faults.forEach((f) => console.log(f)); process.exit(1); }
