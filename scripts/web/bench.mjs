@@ -2,7 +2,9 @@
 // of a normal page load and until the studios' data is in, and the make-up screen's frame times once it has
 // settled — each frame one fixed step plus a one-pixel read-back, so it
 // counts only when WebGL has finished drawing it.
-//   node bench.mjs --site DIR --script FILE --frames N [--profile desktop|phone]
+// --throttle KBPS: the first load over a link of that many kilobytes a second
+// (and 40 ms each way), as a phone on a mobile network has it.
+//   node bench.mjs --site DIR --script FILE --frames N [--profile desktop|phone] [--throttle KBPS]
 import { createRequire } from 'node:module';
 import http from 'node:http';
 import fs from 'node:fs';
@@ -34,11 +36,17 @@ const context = await browser.newContext(profile);
 const page = await context.newPage();
 
 // A normal load: the page's own animation frames.
+if (args.throttle) {
+  const cdp = await context.newCDPSession(page);
+  const bytes = Number(args.throttle) * 1024;
+  await cdp.send('Network.emulateNetworkConditions',
+                 { offline: false, latency: 40, downloadThroughput: bytes, uploadThroughput: bytes });
+}
 await page.goto(base);
 await page.waitForFunction(() => window.velmora && window.velmora.page.firstFrameMs, null, { timeout: 120000 });
 const firstFrameMs = await page.evaluate(() => window.velmora.page.firstFrameMs);
 const splashMs = await page.evaluate(() => performance.getEntriesByType('paint').map((p) => [p.name, p.startTime]));
-await page.waitForFunction(() => window.velmora.page.studio.state === 'in', null, { timeout: 120000 });
+await page.waitForFunction(() => window.velmora.page.studio.state === 'in', null, { timeout: 300000 });
 const studioInMs = await page.evaluate(() => window.velmora.page.studio.inAt);
 
 // The make-up screen, reached by the script's taps, then timed frame by frame
