@@ -29,6 +29,8 @@ public:
     // A touch begins on screen: whether it starts (or is inside) a hold.
     bool holdFor(const std::string& screen);
     bool held() const { return _held; }
+    // The game started over: the touch it held for is gone.
+    void cancelHold() { _held = false; }
     // A data name was asked for: logs once if it is still on its way.
     void asked(const std::string& name);
 
