@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/render/Image.h"
 #include "engine/render/QuadVisibility.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GLContext.h"
@@ -59,8 +60,13 @@ public:
     // Draws everything pending now.
     void flush();
     // Whether quads that cannot change a pixel (no area, clipped away, under a
-    // later opaque rectangle) are skipped; on unless a comparison needs all.
-    void setSkipsHidden(bool skip) { _skipHidden = skip; }
+    // later opaque rectangle) are skipped and cut; on unless a comparison
+    // needs all. Pictures' bands are left as they are.
+    void setSkipsHidden(bool skip) {
+        RenderOptions o = options();
+        o.cull = o.occlude = o.interiors = skip;
+        setOptions(o);
+    }
     // Textures and programs this renderer holds on the GPU.
     std::size_t uploadedTextureCount() const;
     std::size_t linkedProgramCount() const { return _linker.size(); }
@@ -93,6 +99,10 @@ private:
     void addQuad(BatchKind kind, std::uint32_t handle, GLProgramState* state, const BlendFunc& blend,
                  const Quad& quad, bool opaque);
     int pendingClip();
+    void clearPending();
+    // Parts of q over the largest interior rectangle it overlaps (unblended)
+    // and around it (blended), into _opaqueParts and _blendedParts.
+    void splitOverInterior(const Quad& q, const std::vector<PixelRect>& interior, float tw, float th);
     void drawBatch();
     void scissorTo(int clip);
     Surface& currentSurface() { return _targets.empty() ? _base : _targets.back(); }
@@ -115,10 +125,11 @@ private:
     std::vector<Pending> _pending;
     std::vector<Vertex> _vertices;
     std::vector<PixelBox> _touched, _covers;
-    std::vector<bool> _hidden;
+    std::vector<bool> _cuttable;
+    OcclusionPass _occlusion;
+    std::vector<Quad> _opaqueParts, _blendedParts;  // one submission's quads split over interiors
     std::vector<std::array<int, 4>> _clipBoxes;  // clips the pending quads use
     int _clipId = kClipUnknown;                  // the current clip's index in _clipBoxes
-    bool _skipHidden = true;
 
     // The batch being drawn: one draw call.
     BatchKind _kind = BatchKind::NONE;
