@@ -140,13 +140,12 @@ void OcclusionPass::run(const std::vector<PixelBox>& touched, const std::vector<
             }
         }
         if (vis.hidden || covers[i].empty()) continue;
-        if (count < kOccluders) {
-            occluders[count++] = covers[i];
-            continue;
-        }
-        auto smallest = std::min_element(occluders.begin(), occluders.end(),
-                                         [](const PixelBox& a, const PixelBox& b) { return a.area() < b.area(); });
-        if (smallest->area() < covers[i].area()) *smallest = covers[i];
+        // Kept largest first, so the biggest cuts are made before the cap is reached.
+        const long long area = covers[i].area();
+        if (count == kOccluders && occluders[count - 1].area() >= area) continue;
+        std::size_t at = count < kOccluders ? count++ : count - 1;
+        for (; at > 0 && occluders[at - 1].area() < area; --at) occluders[at] = occluders[at - 1];
+        occluders[at] = covers[i];
     }
 }
 

@@ -52,6 +52,9 @@ struct RenderStats {
     std::uint32_t drawCalls = 0;
     std::uint32_t quads = 0;
     std::uint32_t textureSwitches = 0;
+    // Pixels the drawn quads' boxes span, blended and not (an estimate of
+    // fill; the GL renderer only, and only while it culls).
+    std::uint64_t blendedPixels = 0, opaquePixels = 0;
 };
 
 // An offscreen target. Pixels read back as RGBA8, top row first.

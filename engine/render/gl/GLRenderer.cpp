@@ -396,7 +396,8 @@ void GLRenderer::submitQuads(Texture2D* texture, GLProgramState* program, const 
         if (!cuttable(q) || (!program && !opaqueTint(q)) || tw <= 0 || th <= 0) {
             _blendedParts.push_back(q);
         } else {
-            splitOverInterior(q, interior, tw, th);
+            _partsLimit = _opaqueParts.size() + _blendedParts.size() + kMaxParts;
+            splitOverInterior(q, interior, tw, th, 0);
         }
         if (!apart || i + 1 == count) {
             for (const Quad& part : _opaqueParts)
@@ -408,7 +409,8 @@ void GLRenderer::submitQuads(Texture2D* texture, GLProgramState* program, const 
     }
 }
 
-void GLRenderer::splitOverInterior(const Quad& q, const std::vector<PixelRect>& interior, float tw, float th) {
+void GLRenderer::splitOverInterior(const Quad& q, const std::vector<PixelRect>& interior, float tw, float th,
+                                   int depth) {
     constexpr float kMinTexels = 16 * 16;  // smaller overlaps are not worth the extra vertices
     // The quad's texels, and the interior rectangle it overlaps most.
     const float u0 = std::min(q.bl.u, q.br.u) * tw, u1 = std::max(q.bl.u, q.br.u) * tw;
@@ -421,7 +423,7 @@ void GLRenderer::splitOverInterior(const Quad& q, const std::vector<PixelRect>& 
         best = (a1 - a0) * (b1 - b0);
         bu0 = a0, bu1 = a1, bv0 = b0, bv1 = b1;
     }
-    if (best < kMinTexels) {
+    if (best < kMinTexels || _opaqueParts.size() + _blendedParts.size() + 4 > _partsLimit) {
         _blendedParts.push_back(q);
         return;
     }
@@ -443,10 +445,18 @@ void GLRenderer::splitOverInterior(const Quad& q, const std::vector<PixelRect>& 
         return;
     }
     _opaqueParts.push_back(cropQuad(q, in));
-    if (w.y0 < in.y0) _blendedParts.push_back(cropQuad(q, {w.x0, w.y0, w.x1, in.y0}));
-    if (in.y1 < w.y1) _blendedParts.push_back(cropQuad(q, {w.x0, in.y1, w.x1, w.y1}));
-    if (w.x0 < in.x0) _blendedParts.push_back(cropQuad(q, {w.x0, in.y0, in.x0, in.y1}));
-    if (in.x1 < w.x1) _blendedParts.push_back(cropQuad(q, {in.x1, in.y0, w.x1, in.y1}));
+    // The strips around it may lie over other interior rectangles.
+    auto rest = [&](const WorldBox& b) {
+        const Quad strip = cropQuad(q, b);
+        if (depth < kMaxDepth)
+            splitOverInterior(strip, interior, tw, th, depth + 1);
+        else
+            _blendedParts.push_back(strip);
+    };
+    if (w.y0 < in.y0) rest({w.x0, w.y0, w.x1, in.y0});
+    if (in.y1 < w.y1) rest({w.x0, in.y1, w.x1, w.y1});
+    if (w.x0 < in.x0) rest({w.x0, in.y0, in.x0, in.y1});
+    if (in.x1 < w.x1) rest({in.x1, in.y0, w.x1, in.y1});
 }
 
 void GLRenderer::submitColorQuad(const Quad& quad) {
@@ -508,9 +518,15 @@ void GLRenderer::flush() {
             _batchState = p.state.get();
             _batchBlend = p.blend;
         }
+        const bool blended = p.kind == BatchKind::COLOR || !(p.blend == BlendFunc::OPAQUE);
+        auto countFill = [&](const PixelBox& b) {
+            if (b == kEverywhere) return;
+            (blended ? _current.blendedPixels : _current.opaquePixels) += static_cast<std::uint64_t>(b.area());
+        };
         if (vis.count == 0) {
             _batch.insert(_batch.end(), v, v + 4);
             ++_current.quads;
+            countFill(_touched[i]);
             continue;
         }
         // Cut to the pixel boxes later opaque quads leave: each box back to
@@ -528,6 +544,7 @@ void GLRenderer::flush() {
             const Quad piece = cropQuad(q, part);
             _batch.insert(_batch.end(), &piece.bl, &piece.bl + 4);
             ++_current.quads;
+            countFill(b);
         }
     }
     drawBatch();

@@ -101,8 +101,11 @@ private:
     int pendingClip();
     void clearPending();
     // Parts of q over the largest interior rectangle it overlaps (unblended)
-    // and around it (blended), into _opaqueParts and _blendedParts.
-    void splitOverInterior(const Quad& q, const std::vector<PixelRect>& interior, float tw, float th);
+    // and around it (blended, split again over the other rectangles), into
+    // _opaqueParts and _blendedParts; a few levels and parts at most.
+    static constexpr int kMaxDepth = 3;
+    static constexpr std::size_t kMaxParts = 64;
+    void splitOverInterior(const Quad& q, const std::vector<PixelRect>& interior, float tw, float th, int depth);
     void drawBatch();
     void scissorTo(int clip);
     Surface& currentSurface() { return _targets.empty() ? _base : _targets.back(); }
@@ -128,6 +131,7 @@ private:
     std::vector<bool> _cuttable;
     OcclusionPass _occlusion;
     std::vector<Quad> _opaqueParts, _blendedParts;  // one submission's quads split over interiors
+    std::size_t _partsLimit = 0;                    // where the current quad's parts stop
     std::vector<std::array<int, 4>> _clipBoxes;  // clips the pending quads use
     int _clipId = kClipUnknown;                  // the current clip's index in _clipBoxes
 
