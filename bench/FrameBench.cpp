@@ -392,6 +392,7 @@ int main(int argc, char** argv) {
     s.tap(312, 356.6f);
     s.wait(4.6);
     b.stages("level, rest", frames);
+    compare("level");
     b.measure("make-up entry", [&] {
         s.tap(523, 732.8f);
         s.wait(4.5);

@@ -80,10 +80,10 @@ public:
 
     // The largest opaque boxes seen so far are enough: a screen has a few
     // big opaque pictures (backgrounds, overlays, photos) that hide the rest.
-    static constexpr std::size_t kOccluders = 12;
+    static constexpr std::size_t kOccluders = 16;
     // A quad is cut into at most this many parts; an overlap smaller than
     // kMinCut pixels is drawn over rather than cut around.
-    static constexpr std::size_t kMaxPieces = 16;
+    static constexpr std::size_t kMaxPieces = 32;
     static constexpr long long kMinCut = 1024;
 
 private:

@@ -396,8 +396,7 @@ void GLRenderer::submitQuads(Texture2D* texture, GLProgramState* program, const 
         if (!cuttable(q) || (!program && !opaqueTint(q)) || tw <= 0 || th <= 0) {
             _blendedParts.push_back(q);
         } else {
-            _partsLimit = _opaqueParts.size() + _blendedParts.size() + kMaxParts;
-            splitOverInterior(q, interior, tw, th, 0);
+            splitOverInterior(q, interior, tw, th);
         }
         if (!apart || i + 1 == count) {
             for (const Quad& part : _opaqueParts)
@@ -409,54 +408,52 @@ void GLRenderer::submitQuads(Texture2D* texture, GLProgramState* program, const 
     }
 }
 
-void GLRenderer::splitOverInterior(const Quad& q, const std::vector<PixelRect>& interior, float tw, float th,
-                                   int depth) {
+void GLRenderer::splitOverInterior(const Quad& whole, const std::vector<PixelRect>& interior, float tw, float th) {
     constexpr float kMinTexels = 16 * 16;  // smaller overlaps are not worth the extra vertices
-    // The quad's texels, and the interior rectangle it overlaps most.
-    const float u0 = std::min(q.bl.u, q.br.u) * tw, u1 = std::max(q.bl.u, q.br.u) * tw;
-    const float v0 = std::min(q.bl.v, q.tl.v) * th, v1 = std::max(q.bl.v, q.tl.v) * th;
-    float best = 0, bu0 = 0, bu1 = 0, bv0 = 0, bv1 = 0;
-    for (const PixelRect& r : interior) {
-        const float a0 = std::max(u0, float(r.x)), a1 = std::min(u1, float(r.x + r.width));
-        const float b0 = std::max(v0, float(r.y)), b1 = std::min(v1, float(r.y + r.height));
-        if (a0 >= a1 || b0 >= b1 || (a1 - a0) * (b1 - b0) <= best) continue;
-        best = (a1 - a0) * (b1 - b0);
-        bu0 = a0, bu1 = a1, bv0 = b0, bv1 = b1;
-    }
-    if (best < kMinTexels || _opaqueParts.size() + _blendedParts.size() + 4 > _partsLimit) {
-        _blendedParts.push_back(q);
-        return;
-    }
     // Texels to world along each axis; the quad's own edges stay exact.
     auto along = [](float t, float t0, float t1, float p0, float p1) {
         if (t == t0) return p0;
         if (t == t1) return p1;
         return p0 + (t - t0) / (t1 - t0) * (p1 - p0);
     };
-    const float xa = along(bu0, q.bl.u * tw, q.br.u * tw, q.bl.x, q.br.x);
-    const float xb = along(bu1, q.bl.u * tw, q.br.u * tw, q.bl.x, q.br.x);
-    const float ya = along(bv0, q.bl.v * th, q.tl.v * th, q.bl.y, q.tl.y);
-    const float yb = along(bv1, q.bl.v * th, q.tl.v * th, q.bl.y, q.tl.y);
-    const WorldBox w = worldBounds(q);
-    const WorldBox in{std::clamp(std::min(xa, xb), w.x0, w.x1), std::clamp(std::min(ya, yb), w.y0, w.y1),
-                      std::clamp(std::max(xa, xb), w.x0, w.x1), std::clamp(std::max(ya, yb), w.y0, w.y1)};
-    if (in.x0 >= in.x1 || in.y0 >= in.y1) {
-        _blendedParts.push_back(q);
-        return;
+    // Widest strips first: each is cut over the interior rectangle it overlaps
+    // most, and the strips around that wait their turn.
+    _strips.assign(1, whole);
+    std::size_t parts = 0;
+    for (std::size_t next = 0; next < _strips.size(); ++next) {
+        const Quad q = _strips[next];
+        const float u0 = std::min(q.bl.u, q.br.u) * tw, u1 = std::max(q.bl.u, q.br.u) * tw;
+        const float v0 = std::min(q.bl.v, q.tl.v) * th, v1 = std::max(q.bl.v, q.tl.v) * th;
+        float best = 0, bu0 = 0, bu1 = 0, bv0 = 0, bv1 = 0;
+        for (const PixelRect& r : interior) {
+            const float a0 = std::max(u0, float(r.x)), a1 = std::min(u1, float(r.x + r.width));
+            const float b0 = std::max(v0, float(r.y)), b1 = std::min(v1, float(r.y + r.height));
+            if (a0 >= a1 || b0 >= b1 || (a1 - a0) * (b1 - b0) <= best) continue;
+            best = (a1 - a0) * (b1 - b0);
+            bu0 = a0, bu1 = a1, bv0 = b0, bv1 = b1;
+        }
+        const std::size_t waiting = _strips.size() - next - 1;
+        WorldBox in{};
+        const WorldBox w = worldBounds(q);
+        if (best >= kMinTexels && parts + waiting + 5 <= kMaxParts) {
+            const float xa = along(bu0, q.bl.u * tw, q.br.u * tw, q.bl.x, q.br.x);
+            const float xb = along(bu1, q.bl.u * tw, q.br.u * tw, q.bl.x, q.br.x);
+            const float ya = along(bv0, q.bl.v * th, q.tl.v * th, q.bl.y, q.tl.y);
+            const float yb = along(bv1, q.bl.v * th, q.tl.v * th, q.bl.y, q.tl.y);
+            in = {std::clamp(std::min(xa, xb), w.x0, w.x1), std::clamp(std::min(ya, yb), w.y0, w.y1),
+                  std::clamp(std::max(xa, xb), w.x0, w.x1), std::clamp(std::max(ya, yb), w.y0, w.y1)};
+        }
+        ++parts;
+        if (in.x0 >= in.x1 || in.y0 >= in.y1) {
+            _blendedParts.push_back(q);
+            continue;
+        }
+        _opaqueParts.push_back(cropQuad(q, in));
+        if (w.y0 < in.y0) _strips.push_back(cropQuad(q, {w.x0, w.y0, w.x1, in.y0}));
+        if (in.y1 < w.y1) _strips.push_back(cropQuad(q, {w.x0, in.y1, w.x1, w.y1}));
+        if (w.x0 < in.x0) _strips.push_back(cropQuad(q, {w.x0, in.y0, in.x0, in.y1}));
+        if (in.x1 < w.x1) _strips.push_back(cropQuad(q, {in.x1, in.y0, w.x1, in.y1}));
     }
-    _opaqueParts.push_back(cropQuad(q, in));
-    // The strips around it may lie over other interior rectangles.
-    auto rest = [&](const WorldBox& b) {
-        const Quad strip = cropQuad(q, b);
-        if (depth < kMaxDepth)
-            splitOverInterior(strip, interior, tw, th, depth + 1);
-        else
-            _blendedParts.push_back(strip);
-    };
-    if (w.y0 < in.y0) rest({w.x0, w.y0, w.x1, in.y0});
-    if (in.y1 < w.y1) rest({w.x0, in.y1, w.x1, w.y1});
-    if (w.x0 < in.x0) rest({w.x0, in.y0, in.x0, in.y1});
-    if (in.x1 < w.x1) rest({in.x1, in.y0, w.x1, in.y1});
 }
 
 void GLRenderer::submitColorQuad(const Quad& quad) {
@@ -522,6 +519,7 @@ void GLRenderer::flush() {
         auto countFill = [&](const PixelBox& b) {
             if (b == kEverywhere) return;
             (blended ? _current.blendedPixels : _current.opaquePixels) += static_cast<std::uint64_t>(b.area());
+
         };
         if (vis.count == 0) {
             _batch.insert(_batch.end(), v, v + 4);

@@ -100,12 +100,11 @@ private:
                  const Quad& quad, bool opaque);
     int pendingClip();
     void clearPending();
-    // Parts of q over the largest interior rectangle it overlaps (unblended)
-    // and around it (blended, split again over the other rectangles), into
-    // _opaqueParts and _blendedParts; a few levels and parts at most.
-    static constexpr int kMaxDepth = 3;
-    static constexpr std::size_t kMaxParts = 64;
-    void splitOverInterior(const Quad& q, const std::vector<PixelRect>& interior, float tw, float th, int depth);
+    // Parts of q over the interior rectangles it overlaps (unblended) and
+    // around them (blended), into _opaqueParts and _blendedParts; at most
+    // kMaxParts of them.
+    static constexpr std::size_t kMaxParts = 48;
+    void splitOverInterior(const Quad& q, const std::vector<PixelRect>& interior, float tw, float th);
     void drawBatch();
     void scissorTo(int clip);
     Surface& currentSurface() { return _targets.empty() ? _base : _targets.back(); }
@@ -131,7 +130,7 @@ private:
     std::vector<bool> _cuttable;
     OcclusionPass _occlusion;
     std::vector<Quad> _opaqueParts, _blendedParts;  // one submission's quads split over interiors
-    std::size_t _partsLimit = 0;                    // where the current quad's parts stop
+    std::vector<Quad> _strips;                      // parts of a quad still to split
     std::vector<std::array<int, 4>> _clipBoxes;  // clips the pending quads use
     int _clipId = kClipUnknown;                  // the current clip's index in _clipBoxes
 
