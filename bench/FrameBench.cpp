@@ -106,7 +106,10 @@ std::vector<Op> record(Director& d) {
     return std::move(r.ops);
 }
 
-void replayOurs(Renderer& gl, const std::vector<Op>& ops, const Size& design) {
+// Returns the milliseconds until the frame is submitted (our CPU work and the
+// driver's), before it is finished.
+double replayOurs(Renderer& gl, const std::vector<Op>& ops, const Size& design) {
+    const auto t0 = Clock::now();
     gl.beginFrame(design, {0, 0, 0, 1});
     for (const Op& op : ops) switch (op.kind) {
             case Op::QUADS: gl.submitQuads(op.texture.get(), op.program.get(), op.blend, op.quads.data(), op.quads.size()); break;
@@ -115,7 +118,9 @@ void replayOurs(Renderer& gl, const std::vector<Op>& ops, const Size& design) {
             case Op::POP_CLIP: gl.popClip(); break;
         }
     gl.endFrame();
+    const double submitted = msSince(t0);
     gl.finish();
+    return submitted;
 }
 
 // SDL2's GLES2 renderer on its own offscreen window: the same pictures (decoded
@@ -356,7 +361,8 @@ int main(int argc, char** argv) {
 
     // The peer comparison: the quads of the screen now, drawn by both.
     SdlReplay peer;
-    std::string peerLines = "  screen            quads   ours ms  ours, stages off ms   SDL2 ms   SDL2/ours\n";
+    std::string peerLines =
+        "  screen            quads   ours ms  ours, stages off ms   SDL2 ms   SDL2/ours   submit ms (ours, off)\n";
     if (!peer.open()) peerLines = std::string("  SDL2's GLES2 renderer unavailable: ") + SDL_GetError() + "\n";
     auto compare = [&](const char* name) {
         if (list) printList(name, record(d));
@@ -366,15 +372,15 @@ int main(int argc, char** argv) {
         std::size_t quads = 0;
         for (const Op& op : ops) quads += op.quads.size();
         Renderer& r = *d.getRenderer();
-        std::vector<double> ours, plain, theirs;
+        std::vector<double> ours, plain, theirs, oursCpu, plainCpu;
         for (int i = 0; i < frames + 10; ++i) {
             auto t0 = Clock::now();
-            replayOurs(r, ops, win);
-            if (i >= 10) ours.push_back(msSince(t0));
+            const double cpu = replayOurs(r, ops, win);
+            if (i >= 10) ours.push_back(msSince(t0)), oursCpu.push_back(cpu);
             r.setOptions(RenderOptions::none());
             t0 = Clock::now();
-            replayOurs(r, ops, win);
-            if (i >= 10) plain.push_back(msSince(t0));
+            const double plainSubmit = replayOurs(r, ops, win);
+            if (i >= 10) plain.push_back(msSince(t0)), plainCpu.push_back(plainSubmit);
             r.setOptions({});
             t0 = Clock::now();
             peer.draw(ops, win);
@@ -382,7 +388,8 @@ int main(int argc, char** argv) {
         }
         const double a = summarize(ours).mean, p = summarize(plain).mean, t = summarize(theirs).mean;
         char line[200];
-        std::snprintf(line, sizeof line, "  %-16s %6zu %9.2f %20.2f %9.2f %11.2f\n", name, quads, a, p, t, t / a);
+        std::snprintf(line, sizeof line, "  %-16s %6zu %9.2f %20.2f %9.2f %11.2f   %6.3f %6.3f\n", name, quads, a, p, t,
+                      t / a, summarize(oursCpu).mean, summarize(plainCpu).mean);
         peerLines += line;
     };
 
@@ -434,7 +441,10 @@ int main(int argc, char** argv) {
     compare("popup");
 
     std::printf("\nthe same frame's quads replayed, finished each frame (%d frames):\n%s", frames, peerLines.c_str());
-    if (peer.sdl) std::printf("  (ratio: SDL2's mean / ours; above 1 means ours is faster; %s)\n", peer.name.c_str());
+    if (peer.sdl)
+        std::printf("  (ratio: SDL2's mean / ours; above 1 means ours is faster; %s. submit: until the frame is\n"
+                    "   handed to the driver, before glFinish: our CPU work with every stage on and with none)\n",
+                    peer.name.c_str());
     std::error_code ec;
     fs::remove_all(data, ec);
     return 0;
