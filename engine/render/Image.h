@@ -70,7 +70,7 @@ public:
     // linear filtering inside them reads only opaque pixels, so they may be
     // drawn without blending and hide what lies below. Empty when there are
     // none worth drawing apart (or the image is fully opaque: all of it is).
-    static constexpr std::size_t kInteriorRects = 16;
+    static constexpr std::size_t kInteriorRects = 8;
     std::vector<PixelRect> opaqueInterior() const;
 
     // Writes a PNG with alpha (RGBA8), atomically: a temporary file beside the

@@ -519,7 +519,6 @@ void GLRenderer::flush() {
         auto countFill = [&](const PixelBox& b) {
             if (b == kEverywhere) return;
             (blended ? _current.blendedPixels : _current.opaquePixels) += static_cast<std::uint64_t>(b.area());
-
         };
         if (vis.count == 0) {
             _batch.insert(_batch.end(), v, v + 4);
