@@ -1,7 +1,9 @@
 // Frame benchmark: each screen of the game on a real OpenGL ES context
 // (offscreen), every frame finished (glFinish) including warm-up, each
 // figure next to the fill floor measured in the same run: one opaque
-// full-screen picture. Then the peer comparison: a real frame's quad list
+// full-screen picture. Each screen at rest is measured with the renderer's
+// stages (RenderOptions) turned on one by one, taking turns within the run.
+// Then the peer comparison: a real frame's quad list
 // (textures, transforms, colours, clip, blend, in scene order) replayed by our
 // renderer and by SDL2's GLES2 renderer (SDL_RenderGeometry), both finished
 // each frame. A benchmark, not a test: wall-clock figures depend on the machine.

@@ -1,8 +1,9 @@
 // QuadVisibility: which quads of a frame can be seen, in pixels of the surface
 // they are drawn on. A quad of zero area, or wholly outside its clip and the
 // surface, touches no pixel; a quad whose pixels all lie under a later opaque
-// rectangle is hidden by it. Renderers use this to skip work that would not
-// change a pixel; it never decides anything that could.
+// rectangle is hidden by it, and an upright one partly under such rectangles
+// can be cut to the parts that show. Renderers use this to skip work that
+// would not change a pixel; it never decides anything that could.
 #pragma once
 
 #include <array>

@@ -3,6 +3,10 @@
 // are drawn with one draw call. Textures are uploaded on first draw (the CPU
 // copy is freed then); programs are linked on first use (GLProgramLinker).
 // Opaque blend (ONE, ZERO) draws with blending off, which saves fill.
+// Each pixel is meant to be drawn about once: quads that cannot change a
+// pixel are skipped, quads partly under later opaque ones are cut to what
+// shows, and pictures' opaque interiors are drawn unblended (QuadVisibility,
+// Texture2D::getOpaqueInterior); each stage has a switch (RenderOptions).
 // Render targets are framebuffers with a colour texture; they read back as
 // straight-alpha RGBA8, top row first (what Image and PNG files hold).
 // Depends on a GLContext (the SDL back-end provides one). Failures (a
