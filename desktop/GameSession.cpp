@@ -132,14 +132,7 @@ void GameSession::frame() {
     // A frame costs what it takes to be drawn, not to be queued.
     if (engine::Renderer* renderer = director.getRenderer()) renderer->finish();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    ++_timing.frames;
-    _timing.totalMs += ms;
-    _timing.samples.push_back(ms);
-    if (ms > _timing.maxMs) {
-        _timing.maxMs = ms;
-        _timing.maxFrame = director.getTotalFrames();
-        _timing.maxScene = RunningScreenName(director);
-    }
+    _timing.add(ms, director.getTotalFrames(), [&] { return RunningScreenName(director); });
 }
 
 void GameSession::frames(int n) {

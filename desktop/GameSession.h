@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameTiming.h"
 #include "engine/base/Geometry.h"
 #include "engine/input/Event.h"
 
@@ -74,13 +75,7 @@ public:
     const SessionOptions& options() const { return _options; }
 
     // Wall-clock of each frame's update + draw, for the dump's "timing".
-    struct FrameTiming {
-        std::uint64_t frames = 0;
-        double totalMs = 0, maxMs = 0;
-        std::uint64_t maxFrame = 0;
-        std::string maxScene;
-        std::vector<double> samples;
-    };
+    using FrameTiming = ::FrameTiming;
     const FrameTiming& timing() const { return _timing; }
 
     // Renders the current frame to a PNG (renderer gl only).

@@ -204,18 +204,20 @@ static Json hostDump(engine::HostBridge& host) {
     return out;
 }
 
-Json StateDump(GameSession& session) {
-    const auto& timing = session.timing();
+Json TimingDump(const FrameTiming& timing) {
     std::vector<double> sorted = timing.samples;
     std::sort(sorted.begin(), sorted.end());
     const double p99 = sorted.empty() ? 0 : sorted[std::min(sorted.size() - 1, sorted.size() * 99 / 100)];
-    Json timingJson = {{"frames", timing.frames},
-                       {"mean_ms", timing.frames ? timing.totalMs / static_cast<double>(timing.frames) : 0},
-                       {"p99_ms", p99},
-                       {"max_ms", timing.maxMs},
-                       {"max_frame", timing.maxFrame},
-                       {"max_scene", timing.maxScene}};
-    return StateDump(session.platform(), session.logLines(), std::move(timingJson));
+    return {{"frames", timing.frames},
+            {"mean_ms", timing.frames ? timing.totalMs / static_cast<double>(timing.frames) : 0},
+            {"p99_ms", p99},
+            {"max_ms", timing.maxMs},
+            {"max_frame", timing.maxFrame},
+            {"max_scene", timing.maxScene}};
+}
+
+Json StateDump(GameSession& session) {
+    return StateDump(session.platform(), session.logLines(), TimingDump(session.timing()));
 }
 
 Json StateDump(engine::Platform& platform, const std::vector<std::string>& logLines, Json timing) {

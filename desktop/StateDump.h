@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "FrameTiming.h"
+
 namespace engine {
 class Director;
 class Node;
@@ -18,6 +20,8 @@ using Json = nlohmann::ordered_json;
 Json StateDump(GameSession& session);
 // The same for any host: its log lines and its own "timing" section.
 Json StateDump(engine::Platform& platform, const std::vector<std::string>& logLines, Json timing);
+// The "timing" section: frames, mean, 99th percentile and the longest frame.
+Json TimingDump(const FrameTiming& timing);
 Json NodeDump(const engine::Node& node);
 Json SharedStateDump();
 // Class name of a node without namespaces ("Sprite", "HomeScreen").

@@ -4,16 +4,19 @@
 // page), the view over the page's WebGL canvas and the frame clock. The page's script
 // (web/library.js) calls the exported entry points below; a page opened for
 // tests steps frames itself and reads state dumps.
+#include <GLES2/gl2.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FrameTiming.h"
 #include "GameState.h"
 #include "StateDump.h"
 #include "WebBackends.h"
@@ -27,6 +30,7 @@
 #include "engine/render/gl/GLContext.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "hosts/GameHost.h"
+#include "hosts/HostGLView.h"
 
 extern "C" void velmora_js_files_changed();
 
@@ -38,6 +42,7 @@ constexpr const char* kResources = "/data/";
 constexpr const char* kWritable = "/save/";
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kMaxStepsPerFrame = 2;
+constexpr const char* kContextLost = "the WebGL context was lost; the game waits for it and then starts over";
 
 // The page's WebGL 1 context on the canvas; the browser presents each frame.
 class CanvasContext final : public GLContext {
@@ -55,25 +60,14 @@ private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _handle;
 };
 
-class CanvasView final : public GLView {
-public:
-    static CanvasView* create(const std::string& name, float width, float height) {
-        auto* view = new CanvasView(name);
-        view->setFrameSize(width, height);
-        view->autorelease();
-        return view;
-    }
-    bool isOpenGLReady() const override { return true; }
-
-private:
-    using GLView::GLView;
-};
-
 struct Session {
     std::unique_ptr<GameHost> host;
     std::shared_ptr<CanvasContext> context;
     std::vector<std::string> log;
     bool testMode = false;
+    bool contextLost = false;  // no frames until the page has it back
+    std::string date;          // the date the page gave, kept for a restart
+    FrameTiming timing;        // measured only in test mode
     double lastMs = -1;
     double pending = 0;  // game time owed to the fixed steps
     int width = 0, height = 0;
@@ -127,12 +121,14 @@ void checkSaves(Session& s) {
     }
 }
 
-void start(int width, int height, bool testMode, const char* date) {
+void start(int width, int height, bool testMode, const std::string& date, std::vector<std::string> carriedLog = {}) {
     session().reset();
     auto s = std::make_unique<Session>();
     s->testMode = testMode;
     s->width = width;
     s->height = height;
+    s->date = date;
+    s->log = std::move(carriedLog);
     Session* raw = s.get();
     setLogSink([raw](const std::string& line) {
         raw->log.push_back(line);
@@ -155,25 +151,44 @@ void start(int width, int height, bool testMode, const char* date) {
         log("no WebGL context on the page; drawing nothing");
     }
     config.createView = [raw](const std::string& name) -> GLView* {
-        return CanvasView::create(name, static_cast<float>(raw->width), static_cast<float>(raw->height));
+        return HostGLView::create(name, static_cast<float>(raw->width), static_cast<float>(raw->height));
     };
     GameHostOptions options;
     options.pauseAudio = !testMode;
-    options.ready = [date](Platform& platform) {
+    options.ready = [raw](Platform& platform) {
         int y = 0, m = 0, d = 0;
-        if (date && *date && std::sscanf(date, "%d-%d-%d", &y, &m, &d) == 3) platform.device().setDate(y, m, d);
+        if (std::sscanf(raw->date.c_str(), "%d-%d-%d", &y, &m, &d) == 3) platform.device().setDate(y, m, d);
     };
     s->host = std::make_unique<GameHost>(std::move(config), options);
     Director& director = s->host->platform().director();
-    director.setOpenGLView(CanvasView::create("Velmora", static_cast<float>(width), static_cast<float>(height)));
+    director.setOpenGLView(HostGLView::create("Velmora", static_cast<float>(width), static_cast<float>(height)));
     session() = std::move(s);
     session()->filesSignature = filesSignature();
     session()->host->launch();
 }
 
+// A page driven by a test measures each frame as the desktop runner does:
+// its update plus the finished draw. WebGL's finish() need not wait, so a
+// one-pixel read-back, which must, marks the end of the GPU's work.
+void timedFrame(Session& s) {
+    const double start = emscripten_get_now();
+    s.host->frame(static_cast<float>(kStep));
+    Director& director = s.host->platform().director();
+    if (Renderer* renderer = director.getRenderer(); renderer && renderer->drawsPixels()) {
+        renderer->finish();
+        std::uint8_t pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    }
+    s.timing.add(emscripten_get_now() - start, director.getTotalFrames(), [&] { return RunningScreenName(director); });
+}
+
 bool step(Session& s) {
     if (s.host->ended()) return false;
-    s.host->frame(static_cast<float>(kStep));
+    if (s.contextLost) return true;  // waits for the context; game time stands still
+    if (s.testMode)
+        timedFrame(s);
+    else
+        s.host->frame(static_cast<float>(kStep));
     checkSaves(s);
     return !s.host->ended();
 }
@@ -183,7 +198,7 @@ bool step(Session& s) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void velmora_start(int width, int height, int testMode, const char* date) {
-    start(width, height, testMode != 0, date);
+    start(width, height, testMode != 0, date ? date : "");
 }
 
 // One animation frame: as many fixed steps as the time since the last frame
@@ -191,7 +206,7 @@ EMSCRIPTEN_KEEPALIVE void velmora_start(int width, int height, int testMode, con
 EMSCRIPTEN_KEEPALIVE int velmora_frame(double nowMs) {
     auto& s = session();
     if (!s) return 1;
-    if (s->host->inBackground() || s->testMode) return 1;
+    if (s->host->inBackground() || s->testMode || s->contextLost) return 1;
     if (s->lastMs < 0) {
         s->lastMs = nowMs;
         s->pending = kStep;  // the first frame draws at once
@@ -253,28 +268,44 @@ EMSCRIPTEN_KEEPALIVE void velmora_visibility(int visible) {
     }
 }
 
-// The context and every texture in it are gone: the game starts over on a
-// new one once the page has it back, as on a phone.
+// The context and every texture in it are gone. The renderer goes now,
+// while its calls reach nothing (the page may never get the context back);
+// the game waits.
+EMSCRIPTEN_KEEPALIVE void velmora_context_lost() {
+    auto& s = session();
+    if (!s || s->contextLost) return;
+    s->contextLost = true;
+    log("%s", kContextLost);
+    s->host->platform().director().setRenderer(nullptr);
+}
+
+// The page has a context again: the game starts over on it, as on a phone,
+// with its saved files, its date and the line about the loss.
 EMSCRIPTEN_KEEPALIVE void velmora_context_restored() {
     auto& s = session();
-    if (!s) return;
-    log("the WebGL context was lost; the game starts over");
-    const int w = s->width, h = s->height;
-    const bool test = s->testMode;
-    start(w, h, test, "");
+    if (!s || !s->contextLost) return;
+    std::vector<std::string> carried;
+    for (const std::string& line : s->log)
+        if (line == kContextLost) carried.push_back(line);
+    const int width = s->width, height = s->height;
+    const bool testMode = s->testMode;
+    const std::string date = s->date;
+    start(width, height, testMode, date, std::move(carried));  // ends this session first
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_set_date(const char* date) {
     auto& s = session();
     int y = 0, m = 0, d = 0;
-    if (s && std::sscanf(date, "%d-%d-%d", &y, &m, &d) == 3) s->host->platform().device().setDate(y, m, d);
+    if (!s || !date || std::sscanf(date, "%d-%d-%d", &y, &m, &d) != 3) return;
+    s->host->platform().device().setDate(y, m, d);
+    s->date = date;
 }
 
 // Tests: the state dump as JSON text (freed by the caller).
 EMSCRIPTEN_KEEPALIVE char* velmora_dump() {
     auto& s = session();
     if (!s) return nullptr;
-    const std::string text = StateDump(s->host->platform(), s->log, Json::object()).dump(2) + "\n";
+    const std::string text = StateDump(s->host->platform(), s->log, TimingDump(s->timing)).dump(2) + "\n";
     char* out = static_cast<char*>(std::malloc(text.size() + 1));
     std::copy(text.begin(), text.end(), out);
     out[text.size()] = 0;

@@ -233,19 +233,33 @@
   document.addEventListener('visibilitychange', function () {
     if (started) Module._velmora_visibility(document.hidden ? 0 : 1);
   });
-  canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); contextLost = true; });
+  // A lost context: the game waits (no animation frames) until the browser
+  // gives it back, then starts over on the new one.
+  canvas.addEventListener('webglcontextlost', function (e) {
+    e.preventDefault();  // asks the browser for a restore
+    contextLost = true;
+    if (started) Module._velmora_context_lost();
+  });
   canvas.addEventListener('webglcontextrestored', function () {
     contextLost = false;
-    if (started) Module._velmora_context_restored();
+    if (!started) return;
+    Module._velmora_context_restored();
+    if (document.hidden) Module._velmora_visibility(0);  // the new game starts away, as the page is
+    if (!testMode && !ended) nextFrame();
   });
 
   // ---- frames ----
-  var firstFrameAt = 0;
+  var firstFrameAt = 0, frameQueued = false;
+  function nextFrame() {
+    if (!frameQueued) { frameQueued = true; requestAnimationFrame(frame); }
+  }
   function frame(now) {
+    frameQueued = false;
     if (ended) return;
-    if (!contextLost && !Module._velmora_frame(now)) { ended = true; loading.textContent = 'Thanks for playing.'; loading.style.display = 'flex'; return; }
+    if (contextLost) return;  // the restore starts the frames again
+    if (!Module._velmora_frame(now)) { ended = true; loading.textContent = 'Thanks for playing.'; loading.style.display = 'flex'; return; }
     if (!firstFrameAt) { firstFrameAt = performance.now(); page.firstFrameMs = firstFrameAt; }
-    requestAnimationFrame(frame);
+    nextFrame();
   }
 
   // ---- the test driver's handle ----
@@ -297,9 +311,10 @@
       Module.ccall('velmora_start', null, ['number', 'number', 'number', 'string'],
                    [canvas.width, canvas.height, testMode ? 1 : 0, params.get('date') || '']);
       started = true;
+      if (contextLost) Module._velmora_context_lost();  // lost while loading: the restore starts the game over
       loading.style.display = 'none';
       window.velmora.ready = true;
-      if (!testMode) requestAnimationFrame(frame);
+      if (!testMode) nextFrame();
     },
   };
 })();

@@ -1,7 +1,7 @@
 // GLView: the surface the game draws on. Knows the frame size in pixels and
 // the design resolution the game lays out in; converts view points (pixels,
 // y down) to GL points (design units, y up). Back-ends: headless (a frame size
-// only), SDL (a window or an offscreen context), Android (the host's surface).
+// only), SDL (a window or an offscreen context), a phone's or page's surface.
 #pragma once
 
 #include <string>

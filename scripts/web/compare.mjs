@@ -4,6 +4,8 @@
 // two rasterisers draw a little differently, so files compare by name and
 // size and their pixels, like the screenshots, by the driver's measures
 // (--shots browser.json): mean channel difference and share of pixels off.
+// The measured "timing" section cannot be equal, but it must be there in the
+// desktop's form: every frame so far measured, its longest one within them.
 // Prints every difference; exit status 1 when there is one.
 //   node compare.mjs DESKTOP_DIR BROWSER_DIR [--shots FILE] name.json...
 import fs from 'node:fs';
@@ -37,6 +39,14 @@ function diff(a, b, where) {
   }
   if (a !== b) report(where, a, b);
 }
+function checkTiming(desktop, dump, where) {
+  const t = dump.timing || {};
+  const keys = (o) => JSON.stringify(Object.keys(o || {}));
+  if (keys(t) !== keys(desktop)) return report(where + ' keys', keys(desktop), keys(t));
+  const sane = t.frames === dump.frame && t.mean_ms > 0 && t.max_ms >= t.mean_ms && t.p99_ms <= t.max_ms &&
+    t.max_frame >= 1 && t.max_frame <= t.frames && typeof t.max_scene === 'string' && t.max_scene !== '';
+  if (!sane) report(where, `every one of ${dump.frame} frames measured`, t);
+}
 function report(where, a, b) {
   ++differences;
   console.log(`  ${where}: desktop ${JSON.stringify(a)?.slice(0, 120)} browser ${JSON.stringify(b)?.slice(0, 120)}`);
@@ -46,6 +56,7 @@ for (const name of names) {
   const a = JSON.parse(fs.readFileSync(path.join(desk, name), 'utf8'));
   const b = JSON.parse(fs.readFileSync(path.join(web, name), 'utf8'));
   for (const k of KEYS) diff(a[k], b[k], `${name}:${k}`);
+  checkTiming(a.timing, b, `${name}:timing`);
   console.log(`${differences === before ? 'same' : 'DIFFERENT'}: ${name}`);
 }
 if (shotsFile) {

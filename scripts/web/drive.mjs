@@ -4,6 +4,11 @@
 // script's screenshots and dumps under --out like the desktop runner.
 //   node drive.mjs --site DIR --script FILE --out DIR --input mouse|touch
 //                  --profile desktop|phone [--date YYYY-MM-DD] [--reload-check]
+//                  [--lose-context-after N] [--lose-context-for-good]
+// --lose-context-after N: the script's first N lines are played, the WebGL
+// context is lost and restored (the game starts over), then the whole script.
+// --lose-context-for-good: at the end, a page playing on its own loses its
+// context with no restore; what it then does is written to browser.json.
 import { createRequire } from 'node:module';
 import http from 'node:http';
 import fs from 'node:fs';
@@ -50,9 +55,13 @@ if (process.getuid && process.getuid() === 0) launchArgs.push('--no-sandbox');
 const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: launchArgs });
 const context = await browser.newContext(profile);
 const page = await context.newPage();
-const errors = [];
+const errors = [], warnings = [], printed = [];
 page.on('pageerror', (e) => errors.push(String(e)));
-page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+page.on('console', (m) => {
+  if (m.type() === 'error') errors.push(m.text());
+  else if (m.type() === 'warning') warnings.push(m.text());
+  else printed.push(m.text());
+});
 const cdp = await context.newCDPSession(page);
 
 async function open() {
@@ -81,8 +90,8 @@ async function pointer(phase, x, y) {
   }
 }
 
-async function play(file) {
-  for (const [cmd, ...a] of parse(fs.readFileSync(file, 'utf8'))) {
+async function play(file, lines = Infinity) {
+  for (const [cmd, ...a] of parse(fs.readFileSync(file, 'utf8')).slice(0, lines)) {
     if (ended) break;
     const n = a.map(Number);
     switch (cmd) {
@@ -118,7 +127,33 @@ async function play(file) {
   }
 }
 
+// The page's context lost through WebGL's own test extension; restored
+// unless forGood. Resolves once the page has seen the loss (or the restore).
+const loseContext = (p) => p.evaluate(() => new Promise((done) => {
+  const canvas = document.getElementById('canvas');
+  window.loseContextExt = canvas.getContext('webgl').getExtension('WEBGL_lose_context');
+  canvas.addEventListener('webglcontextlost', () => setTimeout(done, 0), { once: true });
+  window.loseContextExt.loseContext();
+}));
+const restoreContext = (p) => p.evaluate(() => new Promise((done) => {
+  document.getElementById('canvas').addEventListener('webglcontextrestored', () => setTimeout(done, 0), { once: true });
+  window.loseContextExt.restoreContext();
+}));
+const frameNow = (p) => p.evaluate(() => JSON.parse(window.velmora.dump()).frame);
+
 const result = { firstLoadMs: await open() };
+if (args['lose-context-after']) {
+  // Part of the script, a loss (steps asked for meanwhile do nothing), a
+  // restore, and the whole script again on the game started over.
+  await play(args.script, Number(args['lose-context-after']));
+  const loss = { frameAtLoss: await frameNow(page) };
+  await loseContext(page);
+  loss.stepWhileLost = await step(30);
+  loss.frameWhileLost = await frameNow(page);
+  await restoreContext(page);
+  loss.frameAfterRestore = await frameNow(page);
+  result.contextLoss = loss;
+}
 await play(args.script);
 fs.writeFileSync(path.join(outDir, 'final.json'), await page.evaluate(() => window.velmora.dump()));
 result.shared = await page.evaluate(() => window.velmora.page.shared);
@@ -182,7 +217,39 @@ if (args['shots-from']) {
   for (const [name, mine, theirs] of pairs) result.shots.push(Object.assign({ name }, await compareImages(mine, theirs)));
   await blank.close();
 }
+if (args['lose-context-for-good']) {
+  // A page on its own animation frames (no ?test); the game page counts
+  // how often it asks for one while its context is gone.
+  const own = await context.newPage();
+  const ownErrors = [];
+  own.on('pageerror', (e) => ownErrors.push(String(e)));
+  own.on('console', (m) => { if (m.type() === 'error') ownErrors.push(m.text()); });
+  await own.addInitScript(() => {
+    const raf = window.requestAnimationFrame.bind(window);
+    window.frameRequests = 0;
+    window.requestAnimationFrame = (f) => { ++window.frameRequests; return raf(f); };
+  });
+  await own.goto(url.replace('?test', '?'));
+  await own.waitForFunction(() => window.velmora && window.velmora.ready, null, { timeout: 120000 });
+  await own.waitForFunction(() => JSON.parse(window.velmora.dump()).frame >= 30, null, { timeout: 120000 });
+  await loseContext(own);
+  const lost = { frameAtLoss: await frameNow(own), requestsAtLoss: await own.evaluate(() => window.frameRequests) };
+  // Sixty animation frames of the test's own, then a look.
+  await own.evaluate(() => new Promise((done) => {
+    let n = 0;
+    const tick = () => (++n >= 60 ? done() : requestAnimationFrame(tick));
+    requestAnimationFrame(tick);
+  }));
+  lost.frameLater = await frameNow(own);
+  lost.requestsLater = await own.evaluate(() => window.frameRequests - 60);
+  lost.log = JSON.parse(await own.evaluate(() => window.velmora.dump())).log;
+  lost.errors = ownErrors;
+  result.lostForGood = lost;
+  await own.close();
+}
 result.errors = errors;
+result.warnings = warnings;
+result.printed = printed;
 fs.writeFileSync(path.join(outDir, 'browser.json'), JSON.stringify(result, null, 2));
 await browser.close();
 server.close();

@@ -17,12 +17,13 @@
 #include "engine/render/gl/GLContext.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "hosts/GameHost.h"
+#include "hosts/HostGLView.h"
 
 namespace engine::androidhost {
 
 namespace {
 
-// The host's GL surface: GLSurfaceView keeps its context current on the GL
+// The host's GL surface: GLHostGLView keeps its context current on the GL
 // thread and presents each frame itself.
 class SurfaceContext final : public GLContext {
 public:
@@ -32,20 +33,6 @@ public:
 
 private:
     Size _size;
-};
-
-class AndroidGLView final : public GLView {
-public:
-    static AndroidGLView* create(const std::string& name, float width, float height) {
-        auto* view = new AndroidGLView(name);
-        view->setFrameSize(width, height);
-        view->autorelease();
-        return view;
-    }
-    bool isOpenGLReady() const override { return true; }
-
-private:
-    using GLView::GLView;
 };
 
 // Longest step one frame may take: after a stall the game slows rather than jumps.
@@ -103,7 +90,7 @@ void startSession(const std::string& writableDir, const std::string& resourceDir
     Session* raw = s.get();
     config.createView = [raw](const std::string& name) -> GLView* {
         const Size size = raw->context->drawableSize();
-        return AndroidGLView::create(name, size.width, size.height);
+        return HostGLView::create(name, size.width, size.height);
     };
     s->host = std::make_unique<GameHost>(std::move(config));
     session() = std::move(s);
@@ -155,7 +142,7 @@ void surfaceChanged(int width, int height) {
     if (GLView* view = director.getOpenGLView()) {
         view->setFrameSize(w, h);
     } else {
-        director.setOpenGLView(AndroidGLView::create("Velmora", w, h));
+        director.setOpenGLView(HostGLView::create("Velmora", w, h));
     }
     if (!s->host->launched()) {
         s->haveLastFrame = false;
