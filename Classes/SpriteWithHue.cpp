@@ -227,7 +227,11 @@ void SpriteWithHue::setHue(float hue) {
 float SpriteWithHue::getAlpha() const { return static_cast<float>(getDisplayedOpacity() / 255.0); }
 
 void SpriteWithHue::updateAlpha() {
-    if (engine::GLProgramState* state = getGLProgramState()) state->setUniformFloat("u_alpha", getAlpha());
+    if (engine::GLProgramState* state = getGLProgramState()) {
+        state->setUniformFloat("u_alpha", getAlpha());
+        // Output alpha is the texel's times u_alpha, so exactly 1 over opaque texels at full opacity.
+        state->setOpaqueOverOpaqueTexels(getDisplayedOpacity() == 255);
+    }
 }
 
 void SpriteWithHue::updateColorMatrix() {

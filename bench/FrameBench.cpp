@@ -1,7 +1,9 @@
 // Frame benchmark: each screen of the game on a real OpenGL ES context
 // (offscreen), every frame finished (glFinish) including warm-up, each
 // figure next to the fill floor measured in the same run: one opaque
-// full-screen picture. Then the peer comparison: a real frame's quad list
+// full-screen picture. Each screen at rest is measured with the renderer's
+// stages (RenderOptions) turned on one by one, taking turns within the run.
+// Then the peer comparison: a real frame's quad list
 // (textures, transforms, colours, clip, blend, in scene order) replayed by our
 // renderer and by SDL2's GLES2 renderer (SDL_RenderGeometry), both finished
 // each frame. A benchmark, not a test: wall-clock figures depend on the machine.
@@ -106,7 +108,10 @@ std::vector<Op> record(Director& d) {
     return std::move(r.ops);
 }
 
-void replayOurs(Renderer& gl, const std::vector<Op>& ops, const Size& design) {
+// Returns the milliseconds until the frame is submitted (our CPU work and the
+// driver's), before it is finished.
+double replayOurs(Renderer& gl, const std::vector<Op>& ops, const Size& design) {
+    const auto t0 = Clock::now();
     gl.beginFrame(design, {0, 0, 0, 1});
     for (const Op& op : ops) switch (op.kind) {
             case Op::QUADS: gl.submitQuads(op.texture.get(), op.program.get(), op.blend, op.quads.data(), op.quads.size()); break;
@@ -115,7 +120,9 @@ void replayOurs(Renderer& gl, const std::vector<Op>& ops, const Size& design) {
             case Op::POP_CLIP: gl.popClip(); break;
         }
     gl.endFrame();
+    const double submitted = msSince(t0);
     gl.finish();
+    return submitted;
 }
 
 // SDL2's GLES2 renderer on its own offscreen window: the same pictures (decoded
@@ -210,6 +217,35 @@ struct SdlReplay {
     }
 };
 
+void printList(const char* name, const std::vector<Op>& ops) {
+    std::printf("submissions of %s (world boxes; share of the frame):\n", name);
+    for (const Op& op : ops) {
+        if (op.kind == Op::PUSH_CLIP || op.kind == Op::POP_CLIP) {
+            std::printf("    %s\n", op.kind == Op::PUSH_CLIP ? "clip" : "unclip");
+            continue;
+        }
+        float area = 0, x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const Quad& q : op.quads) {
+            const auto [a, b] = std::minmax({q.bl.x, q.br.x, q.tl.x, q.tr.x});
+            const auto [c, e] = std::minmax({q.bl.y, q.br.y, q.tl.y, q.tr.y});
+            area += (b - a) * (e - c);
+            x0 = std::min(x0, a), x1 = std::max(x1, b), y0 = std::min(y0, c), y1 = std::max(y1, e);
+        }
+        if (area <= 0) continue;
+        const Texture2D* t = op.texture.get();
+        double inner = 0;
+        if (t)
+            for (const PixelRect& r : t->getOpaqueInterior()) inner += double(r.width) * r.height;
+        if (t) inner /= double(t->getPixelsWide()) * t->getPixelsHigh();
+        std::printf("    %-28s %2zu quads %4.0f,%4.0f-%4.0f,%4.0f  %.3f  a%u %s%s%s interior %zu (%.2f)\n",
+                    t ? fs::path(t->getPath()).filename().string().c_str() : "(colour)", op.quads.size(), x0, y0, x1,
+                    y1, area / (kW * kH), op.quads[0].bl.color.a,
+                    op.blend == BlendFunc::OPAQUE ? "opaque" : op.blend == BlendFunc::ADDITIVE ? "additive" : "blend",
+                    op.program ? " program" : "", t && t->isOpaque() ? " opaque-picture" : "",
+                    t ? t->getOpaqueInterior().size() : 0, inner);
+    }
+}
+
 // --- the run -------------------------------------------------------------------------------------
 
 struct Bench {
@@ -220,13 +256,51 @@ struct Bench {
         const auto& all = s.timing().samples;
         return {all.begin() + std::ptrdiff_t(from), all.end()};
     }
+    // A screen at rest with the renderer's stages turned on one by one, the
+    // stages taking turns in short rounds so the machine's drift hits all alike.
+    void stages(const char* screen, int frames) {
+        struct Stage {
+            const char* name;
+            RenderOptions options;
+        };
+        const Stage all[] = {{"none", RenderOptions::none()},
+                             {"+culling", {true, false, false, false}},
+                             {"+occlusion", {true, true, false, false}},
+                             {"+bands", {true, true, true, false}},
+                             {"+interiors/cuts", {}}};
+        constexpr int kRounds = 6;
+        Renderer& r = *s.platform().director().getRenderer();
+        std::vector<double> ms[std::size(all)];
+        RenderStats stats[std::size(all)];
+        for (int round = 0; round < kRounds; ++round)
+            for (std::size_t k = 0; k < std::size(all); ++k) {
+                r.setOptions(all[k].options);
+                s.frames(2);  // the first frame after a switch may still upload or link
+                const std::size_t from = s.timing().samples.size();
+                s.frames(std::max(1, frames / kRounds));
+                const auto part = lastSamples(from);
+                ms[k].insert(ms[k].end(), part.begin(), part.end());
+                stats[k] = r.lastFrameStats();
+            }
+        r.setOptions({});
+        for (std::size_t k = 0; k < std::size(all); ++k) {
+            const Figures f = summarize(ms[k]);
+            char label[64];
+            std::snprintf(label, sizeof label, "%s %s", screen, all[k].name);
+            const double screen = double(kW) * kH;
+            std::printf("  %-30s %-12s %7.2f %7.2f %7.2f   %5.2f %5.2f %5.2f  %5u %5u  %4.2f %4.2f\n", label,
+                        RunningScreenName(s.platform().director()).c_str(), f.mean, f.p99, f.max, f.mean / floor,
+                        f.p99 / floor, f.max / floor, stats[k].drawCalls, stats[k].quads,
+                        double(stats[k].opaquePixels) / screen, double(stats[k].blendedPixels) / screen);
+        }
+    }
     template <class Act>
     void measure(const char* screen, Act act) {
         const std::size_t from = s.timing().samples.size();
         act();
         const Figures f = summarize(lastSamples(from));
         const RenderStats st = s.platform().director().getRenderer()->lastFrameStats();
-        std::printf("  %-22s %-12s %7.2f %7.2f %7.2f   %5.2f %5.2f %5.2f  %5u %5u\n", screen,
+        std::printf("  %-30s %-12s %7.2f %7.2f %7.2f   %5.2f %5.2f %5.2f  %5u %5u\n", screen,
                     RunningScreenName(s.platform().director()).c_str(), f.mean, f.p99, f.max, f.mean / floor,
                     f.p99 / floor, f.max / floor, st.drawCalls, st.quads);
     }
@@ -236,8 +310,11 @@ struct Bench {
 
 int main(int argc, char** argv) {
     int frames = 120;
-    for (int i = 1; i + 1 < argc; i += 2)
-        if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
+    bool list = false;  // --list: each compared frame's submissions, to see where the fill goes
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
+        if (!std::strcmp(argv[i], "--list")) list = true;
+    }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const fs::path data = fs::temp_directory_path() / ("velmora-frame-bench-" + std::to_string(::getpid()));
     SessionOptions o;
@@ -280,44 +357,56 @@ int main(int argc, char** argv) {
         std::printf("fill floor (one opaque %d x %d quad): mean %.2f ms, p99 %.2f, max %.2f (%ld cores)\n", kW, kH,
                     f.mean, f.p99, f.max, sysconf(_SC_NPROCESSORS_ONLN));
     }
-    std::printf("  %-22s %-12s %7s %7s %7s   %-17s  %5s %5s\n", "screen", "scene", "mean", "p99", "max",
+    std::printf("  %-30s %-12s %7s %7s %7s   %-17s  %5s %5s\n", "screen, stages on", "scene", "mean", "p99", "max",
                 "x floor m/p99/max", "calls", "quads");
+    std::printf("  (last two: fill in frames, unblended and blended, where the renderer culls)\n");
 
     // The peer comparison: the quads of the screen now, drawn by both.
     SdlReplay peer;
-    std::string peerLines = "  screen            quads      ours ms      SDL2 ms   ratio\n";
+    std::string peerLines =
+        "  screen            quads   ours ms  ours, stages off ms   SDL2 ms   SDL2/ours   submit ms (ours, off)\n";
     if (!peer.open()) peerLines = std::string("  SDL2's GLES2 renderer unavailable: ") + SDL_GetError() + "\n";
     auto compare = [&](const char* name) {
+        if (list) printList(name, record(d));
         if (!peer.sdl) return;
+        // What the scene submits, zero-area and hidden quads included.
         const std::vector<Op> ops = record(d);
         std::size_t quads = 0;
         for (const Op& op : ops) quads += op.quads.size();
-        std::vector<double> ours, theirs;
+        Renderer& r = *d.getRenderer();
+        std::vector<double> ours, plain, theirs, oursCpu, plainCpu;
         for (int i = 0; i < frames + 10; ++i) {
             auto t0 = Clock::now();
-            replayOurs(*d.getRenderer(), ops, win);
-            if (i >= 10) ours.push_back(msSince(t0));
+            const double cpu = replayOurs(r, ops, win);
+            if (i >= 10) ours.push_back(msSince(t0)), oursCpu.push_back(cpu);
+            r.setOptions(RenderOptions::none());
+            t0 = Clock::now();
+            const double plainSubmit = replayOurs(r, ops, win);
+            if (i >= 10) plain.push_back(msSince(t0)), plainCpu.push_back(plainSubmit);
+            r.setOptions({});
             t0 = Clock::now();
             peer.draw(ops, win);
             if (i >= 10) theirs.push_back(msSince(t0));
         }
-        const double a = summarize(ours).mean, t = summarize(theirs).mean;
-        char line[160];
-        std::snprintf(line, sizeof line, "  %-16s %6zu %12.2f %12.2f %7.2f\n", name, quads, a, t, t / a);
+        const double a = summarize(ours).mean, p = summarize(plain).mean, t = summarize(theirs).mean;
+        char line[200];
+        std::snprintf(line, sizeof line, "  %-16s %6zu %9.2f %20.2f %9.2f %11.2f   %6.3f %6.3f\n", name, quads, a, p, t,
+                      t / a, summarize(oursCpu).mean, summarize(plainCpu).mean);
         peerLines += line;
     };
 
     s.launch();
     s.wait(6);
-    b.measure("home, rest", [&] { s.frames(frames); });
+    b.stages("home, rest", frames);
     s.tap(312, 356.6f);
     s.wait(4.6);
-    b.measure("level, rest", [&] { s.frames(frames); });
+    b.stages("level, rest", frames);
+    compare("level");
     b.measure("make-up entry", [&] {
         s.tap(523, 732.8f);
         s.wait(4.5);
     });
-    b.measure("make-up, rest", [&] { s.frames(frames); });
+    b.stages("make-up, rest", frames);
     compare("make-up");
     s.tap(703, 542.4f);  // hair
     s.wait(0.5);
@@ -341,20 +430,23 @@ int main(int argc, char** argv) {
         s.tap(675.4f, 958.72f);
         s.wait(4.2);
     });
-    b.measure("dress-up, rest", [&] { s.frames(frames); });
+    b.stages("dress-up, rest", frames);
     compare("dress-up");
     s.tap(690, 958.72f);  // done
     s.wait(2);
-    b.measure("finished, rest", [&] { s.frames(frames); });
+    b.stages("finished, rest", frames);
     b.measure("camera", [&] {
         s.tap(690, 958.72f);
         s.wait(1.2);
     });
-    b.measure("popup, rest", [&] { s.frames(frames); });
+    b.stages("popup, rest", frames);
     compare("popup");
 
     std::printf("\nthe same frame's quads replayed, finished each frame (%d frames):\n%s", frames, peerLines.c_str());
-    if (peer.sdl) std::printf("  (ratio: SDL2's mean / ours; above 1 means ours is faster; %s)\n", peer.name.c_str());
+    if (peer.sdl)
+        std::printf("  (ratio: SDL2's mean / ours; above 1 means ours is faster; %s. submit: until the frame is\n"
+                    "   handed to the driver, before glFinish: our CPU work with every stage on and with none)\n",
+                    peer.name.c_str());
     std::error_code ec;
     fs::remove_all(data, ec);
     return 0;

@@ -17,6 +17,8 @@ const char* UsageText() {
            "current folder)\n"
            "   [--date YYYY-MM-DD]                    local calendar date the game sees (default: today)\n"
            "   [--dump-on-exit FILE]                  write the state dump when the run ends, however it ends\n"
+           "   [--opened-files FILE]                  write which data files the run asked for, and for which "
+           "screen\n"
            "velmora --help                            prints this\n"
            "SIGTERM or SIGINT ends a run between frames (a window closes as if closed); --dump-on-exit is\n"
            "still written and the exit status is 128 + the signal's number (143, 130).\n";
@@ -92,6 +94,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             out.date = v;
         } else if (arg == "--dump-on-exit") {
             if (!value(out.dumpOnExit)) return false;
+        } else if (arg == "--opened-files") {
+            if (!value(out.openedFiles)) return false;
         } else {
             error = "unknown option " + arg;
             return false;

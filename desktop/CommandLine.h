@@ -15,6 +15,7 @@ struct CommandLine {
     std::string outDir;
     std::optional<std::string> date;
     std::string dumpOnExit;
+    std::string openedFiles;
 };
 
 const char* UsageText();

@@ -133,6 +133,7 @@ void GameSession::frame() {
     if (engine::Renderer* renderer = director.getRenderer()) renderer->finish();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     _timing.add(ms, director.getTotalFrames(), [&] { return RunningScreenName(director); });
+    if (_options.afterFrame) _options.afterFrame(_host->platform());
 }
 
 void GameSession::frames(int n) {

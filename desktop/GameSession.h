@@ -31,6 +31,8 @@ struct SessionOptions {
     bool launch = true;                  // run the application's launch at once
     // Optional: adjusts the platform's configuration before it is made (a test's own FileUtils).
     std::function<void(engine::PlatformConfig&)> configure;
+    // Optional: called at the end of every frame (a record of what the run opened).
+    std::function<void(engine::Platform&)> afterFrame;
 };
 
 class GameSession {

@@ -5,6 +5,7 @@
 #include "CommandLine.h"
 #include "GameSession.h"
 #include "Interrupt.h"
+#include "OpenedFiles.h"
 #include "ScriptRunner.h"
 #include "StateDump.h"
 #include "WindowedGame.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     options.date = cl.date;
+    OpenedFiles opened;
+    if (!cl.openedFiles.empty()) opened.attach(options);
 
     GameSession session(options);
     const RunResult result = RunScript(script, session, cl.outDir);
@@ -70,6 +73,11 @@ int main(int argc, char** argv) {
         std::string dumpError;
         if (!WriteJsonFile(cl.dumpOnExit, StateDump(session), &dumpError))
             std::fprintf(stderr, "velmora: %s\n", dumpError.c_str());
+    }
+    if (!cl.openedFiles.empty()) {
+        std::string openedError;
+        if (!WriteJsonFile(cl.openedFiles, opened.toJson(), &openedError))
+            std::fprintf(stderr, "velmora: %s\n", openedError.c_str());
     }
     switch (result.status) {
         case RunResult::Status::FINISHED:

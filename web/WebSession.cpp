@@ -1,6 +1,7 @@
 // WebSession: one run of the game in a browser page — a GameHost with the
-// engine's services as the page has them (data files preloaded into the
-// in-memory file system, the writable folder mounted on IndexedDB by the
+// engine's services as the page has them (the front screens' data files
+// preloaded into the in-memory file system, the studios' written there by
+// the page when they arrive, the writable folder mounted on IndexedDB by the
 // page), the view over the page's WebGL canvas and the frame clock. The page's script
 // (web/library.js) calls the exported entry points below; a page opened for
 // tests steps frames itself and reads state dumps.
@@ -10,12 +11,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DataArrival.h"
 #include "FrameTiming.h"
 #include "GameState.h"
 #include "StateDump.h"
@@ -33,6 +37,7 @@
 #include "hosts/HostGLView.h"
 
 extern "C" void velmora_js_files_changed();
+extern "C" void velmora_js_held(int held);
 
 namespace {
 
@@ -72,6 +77,12 @@ struct Session {
     double pending = 0;  // game time owed to the fixed steps
     int width = 0, height = 0;
     std::string filesSignature;
+    // Kept across a restart after a lost context: the files came once.
+    std::shared_ptr<webhost::DataArrival> arrival;
+    // Input that came during a hold for data, and after it until these are
+    // through: one event a frame, so a tap's touch down and up stay a frame
+    // apart however long the wait (each entry queues its event).
+    std::deque<std::function<void()>> deferred;
 };
 
 std::unique_ptr<Session>& session() {
@@ -122,8 +133,15 @@ void checkSaves(Session& s) {
 }
 
 void start(int width, int height, bool testMode, const std::string& date, std::vector<std::string> carriedLog = {}) {
+    std::shared_ptr<webhost::DataArrival> arrival =
+        session() ? session()->arrival : std::make_shared<webhost::DataArrival>();
+    if (arrival->held()) {  // a game started over has no touch waiting
+        arrival->cancelHold();
+        velmora_js_held(0);
+    }
     session().reset();
     auto s = std::make_unique<Session>();
+    s->arrival = arrival;
     s->testMode = testMode;
     s->width = width;
     s->height = height;
@@ -139,6 +157,7 @@ void start(int width, int height, bool testMode, const std::string& date, std::v
     PlatformConfig config;
     config.searchPaths = {kResources, std::string(kResources) + "particles/"};
     config.writablePath = kWritable;
+    config.files = std::make_unique<webhost::ArrivingFiles>(arrival);
     config.audio = std::make_unique<webhost::WebAudioBackend>();
     config.host = std::make_unique<webhost::WebHostBackend>(std::string(kResources) + "host_settings.txt", kWritable);
     config.device = std::make_unique<webhost::WebDeviceBackend>();
@@ -185,6 +204,10 @@ void timedFrame(Session& s) {
 bool step(Session& s) {
     if (s.host->ended()) return false;
     if (s.contextLost) return true;  // waits for the context; game time stands still
+    if (!s.deferred.empty()) {
+        s.deferred.front()();
+        s.deferred.pop_front();
+    }
     if (s.testMode)
         timedFrame(s);
     else
@@ -207,6 +230,10 @@ EMSCRIPTEN_KEEPALIVE int velmora_frame(double nowMs) {
     auto& s = session();
     if (!s) return 1;
     if (s->host->inBackground() || s->testMode || s->contextLost) return 1;
+    if (s->arrival->held()) {
+        s->lastMs = -1;  // the wait is no game time
+        return 1;
+    }
     if (s->lastMs < 0) {
         s->lastMs = nowMs;
         s->pending = kStep;  // the first frame draws at once
@@ -224,10 +251,12 @@ EMSCRIPTEN_KEEPALIVE int velmora_frame(double nowMs) {
     return 1;
 }
 
-// Tests: n fixed steps now. 0 once ended.
+// Tests: n fixed steps now. 0 once ended; 2 (no step taken) while the game
+// is held for data still on its way.
 EMSCRIPTEN_KEEPALIVE int velmora_step(int n) {
     auto& s = session();
     if (!s) return 0;
+    if (s->arrival->held()) return 2;
     for (int i = 0; i < n; ++i)
         if (!step(*s)) return 0;
     return 1;
@@ -248,13 +277,25 @@ EMSCRIPTEN_KEEPALIVE void velmora_touch(int phase, int id, float x, float y) {
     if (!s || phase < 0 || phase > 3) return;
     static constexpr EventTouch::Phase phases[] = {EventTouch::Phase::BEGAN, EventTouch::Phase::MOVED,
                                                    EventTouch::Phase::ENDED, EventTouch::Phase::CANCELLED};
-    s->host->platform().director().getEventDispatcher()->queueTouch(phases[phase], id, Vec2(x, y));
+    if (phase == 0 && !s->arrival->held() &&
+        s->arrival->holdFor(RunningScreenName(s->host->platform().director())))
+        velmora_js_held(1);
+    EventDispatcher* dispatcher = s->host->platform().director().getEventDispatcher();
+    const EventTouch::Phase p = phases[phase];
+    if (s->arrival->held() || !s->deferred.empty())
+        s->deferred.push_back([dispatcher, p, id, x, y] { dispatcher->queueTouch(p, id, Vec2(x, y)); });
+    else
+        dispatcher->queueTouch(p, id, Vec2(x, y));
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_key(int code) {
     auto& s = session();
     if (!s) return;
-    s->host->platform().director().getEventDispatcher()->queueKey(static_cast<KeyCode>(code), false);
+    EventDispatcher* dispatcher = s->host->platform().director().getEventDispatcher();
+    if (s->arrival->held() || !s->deferred.empty())
+        s->deferred.push_back([dispatcher, code] { dispatcher->queueKey(static_cast<KeyCode>(code), false); });
+    else
+        dispatcher->queueKey(static_cast<KeyCode>(code), false);
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_visibility(int visible) {
@@ -291,6 +332,37 @@ EMSCRIPTEN_KEEPALIVE void velmora_context_restored() {
     const bool testMode = s->testMode;
     const std::string date = s->date;
     start(width, height, testMode, date, std::move(carried));  // ends this session first
+}
+
+// The page fetches the studios' files after the start: names (one a line)
+// as the game asks for them, and the screens to hold on (one a line).
+EMSCRIPTEN_KEEPALIVE void velmora_data_expected(const char* names, const char* gateways) {
+    auto& s = session();
+    if (!s) return;
+    auto lines = [](const char* text) {
+        std::vector<std::string> out;
+        std::string line;
+        for (const char* p = text; ; ++p) {
+            if (*p == '\n' || *p == 0) {
+                if (!line.empty()) out.push_back(line);
+                line.clear();
+                if (*p == 0) break;
+            } else {
+                line += *p;
+            }
+        }
+        return out;
+    };
+    s->arrival->expect(lines(names), lines(gateways));
+}
+
+// They are all in the file system now.
+EMSCRIPTEN_KEEPALIVE void velmora_data_arrived() {
+    auto& s = session();
+    if (!s) return;
+    const bool wasHeld = s->arrival->held();
+    s->arrival->arrived();
+    if (wasHeld) velmora_js_held(0);
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_set_date(const char* date) {

@@ -16,4 +16,5 @@ mergeInto(LibraryManager.library, {
     Module.page.overlay(UTF8ToString(title), UTF8ToString(message), !!review);
   },
   velmora_js_files_changed: function () { Module.page.filesChanged(); },
+  velmora_js_held: function (held) { Module.page.held(!!held); },
 });

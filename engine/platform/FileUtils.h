@@ -27,7 +27,8 @@ public:
     // An absolute path is returned as it is when the file exists.
     virtual std::string fullPathForFilename(const std::string& name) const;
     // Resolves only inside the search paths: no absolute paths, no "..".
-    std::string fullPathInSearchPaths(const std::string& relativeName) const;
+    // Every lookup of a data name comes through here.
+    virtual std::string fullPathInSearchPaths(const std::string& relativeName) const;
     virtual bool isFileExist(const std::string& fullPath) const;
     // Whole file; false (out empty, the reason in error) when it cannot be
     // read, is not a regular file or is larger than maxBytes.

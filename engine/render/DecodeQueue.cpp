@@ -23,6 +23,7 @@ void DecodeJob::run() {
         opaque = decoded.isFullyOpaque();
         visible = decoded.visibleRect();
         bands = decoded.visibleBands(visible);
+        if (!opaque) interior = decoded.opaqueInterior();
         image = std::move(decoded);
     }
     {

@@ -36,6 +36,7 @@ public:
     bool opaque = false;
     PixelRect visible;
     std::vector<PixelRect> bands;
+    std::vector<PixelRect> interior;
     std::string error;
 
 private:

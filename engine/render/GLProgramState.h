@@ -32,6 +32,12 @@ public:
     void setUniformMat4(const std::string& name, const std::array<float, 16>& m) { _values[name] = m; }
     void setUniformCallback(const std::string& name, UniformCallback cb) { _values[name] = std::move(cb); }
 
+    // Whether the program draws fully opaque wherever the texels it reads are
+    // (whatever the tint): then a picture's opaque interior may be drawn
+    // without blending. The built-in program needs an opaque tint instead.
+    void setOpaqueOverOpaqueTexels(bool opaque) { _opaqueOverOpaque = opaque; }
+    bool opaqueOverOpaqueTexels() const { return _opaqueOverOpaque; }
+
     const std::map<std::string, Value>& getValues() const { return _values; }
     const float* getFloat(const std::string& name) const;
     bool hasCallback(const std::string& name) const;
@@ -40,6 +46,7 @@ private:
     GLProgramState() = default;
     RefPtr<GLProgram> _program;
     std::map<std::string, Value> _values;
+    bool _opaqueOverOpaque = false;
 };
 
 // Programs shared by key for the life of the process (of the director).

@@ -301,6 +301,70 @@ std::vector<PixelRect> Image::visibleBands(const PixelRect& visible) const {
     return bands;
 }
 
+std::vector<PixelRect> Image::opaqueInterior() const {
+    // Worked on blocks of 4 x 4 pixels: a block is usable when the block and a
+    // pixel around it are all opaque. Rectangles come a block short at worst.
+    constexpr std::uint32_t kBlock = 4, kMinArea = 32 * 32;
+    if (_pixels.size() != std::size_t(_width) * _height * 4 || _width < 2 * kBlock || _height < 2 * kBlock) return {};
+    const std::uint32_t bw = _width / kBlock, bh = _height / kBlock;
+    // rowOk[y·bw + bx]: pixels bx·4 - 1 .. bx·4 + 4 of row y (within the image) are opaque.
+    std::vector<std::uint8_t> rowOk(std::size_t(bw) * _height);
+    std::vector<std::uint32_t> holes(_width + 1);  // non-opaque pixels of the row before x
+    bool anyOpaque = false;
+    for (std::uint32_t y = 0; y < _height; ++y) {
+        const std::uint8_t* row = _pixels.data() + std::size_t(y) * _width * 4;
+        for (std::uint32_t x = 0; x < _width; ++x) holes[x + 1] = holes[x] + (row[x * 4 + 3] != 255);
+        for (std::uint32_t bx = 0; bx < bw; ++bx) {
+            const std::uint32_t x0 = bx ? bx * kBlock - 1 : 0, x1 = std::min(_width, bx * kBlock + kBlock + 1);
+            const bool ok = holes[x1] == holes[x0];
+            rowOk[std::size_t(y) * bw + bx] = ok;
+            anyOpaque |= ok;
+        }
+    }
+    if (!anyOpaque) return {};
+    std::vector<std::uint8_t> good(std::size_t(bw) * bh);
+    for (std::uint32_t by = 0; by < bh; ++by) {
+        const std::uint32_t y0 = by ? by * kBlock - 1 : 0, y1 = std::min(_height, by * kBlock + kBlock + 1);
+        for (std::uint32_t bx = 0; bx < bw; ++bx) {
+            bool ok = true;
+            for (std::uint32_t y = y0; y < y1 && ok; ++y) ok = rowOk[std::size_t(y) * bw + bx];
+            good[std::size_t(by) * bw + bx] = ok;
+        }
+    }
+    // The largest all-good rectangle, found from each row's column heights
+    // with a stack; then its blocks are taken and the next one sought.
+    std::vector<PixelRect> rects;
+    std::vector<std::uint32_t> height(bw), stack;
+    while (rects.size() < kInteriorRects) {
+        std::fill(height.begin(), height.end(), 0);
+        std::uint64_t bestArea = 0;
+        PixelRect best;
+        for (std::uint32_t by = 0; by < bh; ++by) {
+            for (std::uint32_t bx = 0; bx < bw; ++bx) height[bx] = good[std::size_t(by) * bw + bx] ? height[bx] + 1 : 0;
+            stack.clear();
+            for (std::uint32_t bx = 0; bx <= bw; ++bx) {
+                const std::uint32_t h = bx < bw ? height[bx] : 0;
+                while (!stack.empty() && height[stack.back()] >= h) {
+                    const std::uint32_t top = height[stack.back()];
+                    stack.pop_back();
+                    const std::uint32_t left = stack.empty() ? 0 : stack.back() + 1;
+                    const std::uint64_t area = std::uint64_t(top) * (bx - left);
+                    if (area > bestArea) {
+                        bestArea = area;
+                        best = {left, by + 1 - top, bx - left, top};
+                    }
+                }
+                if (bx < bw) stack.push_back(bx);
+            }
+        }
+        if (bestArea * kBlock * kBlock < kMinArea) break;
+        for (std::uint32_t by = best.y; by < best.y + best.height; ++by)
+            std::fill_n(good.begin() + std::ptrdiff_t(std::size_t(by) * bw + best.x), best.width, 0);
+        rects.push_back({best.x * kBlock, best.y * kBlock, best.width * kBlock, best.height * kBlock});
+    }
+    return rects;
+}
+
 PixelRect Image::visibleRect() const {
     if (_pixels.size() != std::size_t(_width) * _height * 4) return {};
     std::uint32_t minX = _width, minY = _height, maxX = 0, maxY = 0;

@@ -4,6 +4,7 @@
 // bounded (ImageLimits) before any pixel memory is allocated.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,6 +67,13 @@ public:
     // filtering reaches): drawing the bands instead of the rectangle leaves
     // every pixel as it was. Empty when the bands would save little.
     std::vector<PixelRect> visibleBands(const PixelRect& visible) const;
+    // A few large rectangles (at most kInteriorRects, largest first, not
+    // overlapping) whose every pixel and every neighbour of one is alpha 255:
+    // linear filtering inside them reads only opaque pixels, so they may be
+    // drawn without blending and hide what lies below. Empty when there are
+    // none worth drawing apart (or the image is fully opaque: all of it is).
+    static constexpr std::size_t kInteriorRects = 8;
+    std::vector<PixelRect> opaqueInterior() const;
 
     // Writes a PNG with alpha (RGBA8), atomically: a temporary file beside the
     // target, then a rename. Fast deflate, so a frame capture does not stall.

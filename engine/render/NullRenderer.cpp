@@ -27,6 +27,7 @@ private:
 };
 
 constexpr int kNoClip = -1, kClipUnknown = -2;
+constexpr PixelBox kEverywhere{-1000000000, -1000000000, 1000000000, 1000000000};
 }  // namespace
 
 struct NullRenderer::Counting {
@@ -48,7 +49,9 @@ struct NullRenderer::Counting {
     std::vector<Surface> targets;
     std::vector<Pending> pending;
     std::vector<PixelBox> clipBoxes, touched, covers;
-    std::vector<bool> hidden;
+    std::vector<bool> cuts;
+    OcclusionPass occlusion;
+    RenderOptions options;
     int clipId = kClipUnknown;
     const Texture2D* statTexture = nullptr;
 
@@ -65,21 +68,32 @@ struct NullRenderer::Counting {
             }
             bounds = bounds.intersect(s.clips.back());
         }
-        const PixelBox t = touchedPixels(quad, s.scale(), bounds);
-        if (t.empty()) return;
+        PixelBox t = touchedPixels(quad, s.scale(), bounds), c;
+        bool cut = false;
+        if (t.empty()) {
+            if (options.cull) return;
+            t = kEverywhere;
+        } else {
+            if (opaque && options.occlude) c = coveredPixels(quad, s.scale(), bounds);
+            cut = options.occlude && options.interiors && cuttable(quad);
+        }
         pending.push_back({texture, program, blend, s.clips.empty() ? kNoClip : clipId});
         touched.push_back(t);
-        covers.push_back(opaque ? coveredPixels(quad, s.scale(), bounds) : PixelBox{});
+        covers.push_back(c);
+        cuts.push_back(cut);
     }
 
     // What the GL renderer's flush draws of the pending quads: the visible
-    // ones, a draw call for each run sharing picture, program, blend and clip.
+    // ones (a quad cut to what later opaque ones leave counts its pieces), a
+    // draw call for each run sharing picture, program, blend and clip.
     void flush() {
         if (pending.empty()) return;
-        OcclusionPass::run(touched, covers, hidden);
+        if (options.occlude) occlusion.run(touched, covers, cuts, options.interiors);
         const Pending* batch = nullptr;
         for (std::size_t i = 0; i < pending.size(); ++i) {
-            if (hidden[i]) continue;
+            const OcclusionPass::Visible whole{};
+            const OcclusionPass::Visible& vis = options.occlude ? occlusion.visible()[i] : whole;
+            if (vis.hidden) continue;
             const Pending& p = pending[i];
             const bool same = batch && batch->texture == p.texture && batch->program == p.program &&
                               batch->blend == p.blend && batch->clip == p.clip;
@@ -91,11 +105,12 @@ struct NullRenderer::Counting {
                 }
                 batch = &p;
             }
-            ++stats.quads;
+            stats.quads += vis.count ? vis.count : 1;
         }
         pending.clear();
         touched.clear();
         covers.clear();
+        cuts.clear();
         clipBoxes.clear();
         clipId = kClipUnknown;
     }
@@ -107,6 +122,7 @@ NullRenderer::~NullRenderer() = default;
 void NullRenderer::beginFrame(const Size& designSize, const Color4F&) {
     Counting& c = *_counting;
     c = Counting{};
+    c.options = options();
     // The frame's surface: the design size, one pixel a unit.
     c.base.width = designSize.width >= 1 ? static_cast<int>(designSize.width) : 1;
     c.base.height = designSize.height >= 1 ? static_cast<int>(designSize.height) : 1;

@@ -70,31 +70,99 @@ PixelBox clipPixels(const Rect& world, PixelScale s, const PixelBox& enclosing) 
     return {x0, y0, x1, y1};
 }
 
+bool cuttable(const Quad& q) {
+    const bool upright = q.bl.y == q.br.y && q.tl.y == q.tr.y && q.bl.x == q.tl.x && q.br.x == q.tr.x;
+    const bool alongEdges = q.bl.u == q.tl.u && q.br.u == q.tr.u && q.bl.v == q.br.v && q.tl.v == q.tr.v;
+    const bool oneColor = q.bl.color == q.br.color && q.bl.color == q.tl.color && q.bl.color == q.tr.color;
+    return upright && alongEdges && oneColor && q.bl.x != q.br.x && q.bl.y != q.tl.y;
+}
+
+WorldBox worldBounds(const Quad& q) {
+    return {std::min(q.bl.x, q.br.x), std::min(q.bl.y, q.tl.y), std::max(q.bl.x, q.br.x), std::max(q.bl.y, q.tl.y)};
+}
+
+Quad cropQuad(const Quad& q, const WorldBox& b) {
+    // Left and right sides run through bl and br; bottom and top through bl and tl.
+    auto side = [](float from, float to, float fromT, float toT, float at) {
+        if (at == from) return fromT;
+        if (at == to) return toT;
+        return fromT + (at - from) / (to - from) * (toT - fromT);
+    };
+    const bool xUp = q.bl.x < q.br.x, yUp = q.bl.y < q.tl.y;
+    const float ax = xUp ? b.x0 : b.x1, bx = xUp ? b.x1 : b.x0;  // new x of the bl side and of the br side
+    const float ay = yUp ? b.y0 : b.y1, by = yUp ? b.y1 : b.y0;  // new y of the bl side and of the tl side
+    const float au = side(q.bl.x, q.br.x, q.bl.u, q.br.u, ax), bu = side(q.bl.x, q.br.x, q.bl.u, q.br.u, bx);
+    const float av = side(q.bl.y, q.tl.y, q.bl.v, q.tl.v, ay), bv = side(q.bl.y, q.tl.y, q.bl.v, q.tl.v, by);
+    const Color4B c = q.bl.color;
+    return {{ax, ay, c, au, av}, {bx, ay, c, bu, av}, {ax, by, c, au, bv}, {bx, by, c, bu, bv}};
+}
+
+void subtractBox(const PixelBox& box, const PixelBox& cut, std::vector<PixelBox>& out) {
+    const PixelBox in = box.intersect(cut);
+    if (in.empty()) {
+        out.push_back(box);
+        return;
+    }
+    if (box.y0 < in.y0) out.push_back({box.x0, box.y0, box.x1, in.y0});
+    if (in.y1 < box.y1) out.push_back({box.x0, in.y1, box.x1, box.y1});
+    if (box.x0 < in.x0) out.push_back({box.x0, in.y0, in.x0, in.y1});
+    if (in.x1 < box.x1) out.push_back({in.x1, in.y0, box.x1, in.y1});
+}
+
 void OcclusionPass::run(const std::vector<PixelBox>& touched, const std::vector<PixelBox>& covers,
-                        std::vector<bool>& hidden) {
+                        const std::vector<bool>& canCut, bool cut) {
     const std::size_t n = touched.size();
-    hidden.assign(n, false);
+    _visible.assign(n, {});
+    _pieces.clear();
     std::array<PixelBox, kOccluders> occluders{};
     std::size_t count = 0;
     for (std::size_t i = n; i-- > 0;) {
         const PixelBox& t = touched[i];
+        Visible& vis = _visible[i];
         if (t.empty()) {
-            hidden[i] = true;
+            vis.hidden = true;
             continue;
         }
         for (std::size_t k = 0; k < count; ++k)
             if (occluders[k].contains(t)) {
-                hidden[i] = true;
+                vis.hidden = true;
                 break;
             }
-        if (hidden[i] || covers[i].empty()) continue;
-        if (count < kOccluders) {
-            occluders[count++] = covers[i];
-            continue;
+        if (!vis.hidden && cut && canCut[i]) {
+            _boxes.assign(1, t);
+            bool changed = false;
+            for (std::size_t k = 0; k < count && !_boxes.empty(); ++k) {
+                _split.clear();
+                std::size_t total = _boxes.size();
+                for (const PixelBox& b : _boxes) {
+                    const long long overlap = b.intersect(occluders[k]).area();
+                    // A cut adds up to three boxes; past the cap, what is left is drawn whole.
+                    if (overlap == b.area() || (overlap >= kMinCut && total + 3 <= kMaxPieces)) {
+                        const std::size_t before = _split.size();
+                        subtractBox(b, occluders[k], _split);
+                        total = total + (_split.size() - before) - 1;
+                        changed = true;
+                    } else {
+                        _split.push_back(b);
+                    }
+                }
+                _boxes.swap(_split);
+            }
+            if (_boxes.empty()) {
+                vis.hidden = true;
+            } else if (changed) {
+                vis.first = static_cast<std::uint32_t>(_pieces.size());
+                vis.count = static_cast<std::uint32_t>(_boxes.size());
+                _pieces.insert(_pieces.end(), _boxes.begin(), _boxes.end());
+            }
         }
-        auto smallest = std::min_element(occluders.begin(), occluders.end(),
-                                         [](const PixelBox& a, const PixelBox& b) { return a.area() < b.area(); });
-        if (smallest->area() < covers[i].area()) *smallest = covers[i];
+        if (vis.hidden || covers[i].empty()) continue;
+        // Kept largest first, so the biggest cuts are made before the cap is reached.
+        const long long area = covers[i].area();
+        if (count == kOccluders && occluders[count - 1].area() >= area) continue;
+        std::size_t at = count < kOccluders ? count++ : count - 1;
+        for (; at > 0 && occluders[at - 1].area() < area; --at) occluders[at] = occluders[at - 1];
+        occluders[at] = covers[i];
     }
 }
 

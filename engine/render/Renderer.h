@@ -38,10 +38,23 @@ struct BlendFunc {
     static const BlendFunc ADDITIVE;       // SRC_ALPHA, ONE
 };
 
+// What a renderer may skip or simplify without changing a pixel, each stage
+// on its own switch so a benchmark can weigh them; all on in the game.
+struct RenderOptions {
+    bool cull = true;       // quads of zero area, clipped away or off the surface
+    bool occlude = true;    // quads wholly under a later opaque rectangle
+    bool bands = true;      // pictures drawn as bands of their visible pixels, not their box
+    bool interiors = true;  // opaque interiors drawn unblended; quads cut to what later opaque ones leave
+    static RenderOptions none() { return {false, false, false, false}; }
+};
+
 struct RenderStats {
     std::uint32_t drawCalls = 0;
     std::uint32_t quads = 0;
     std::uint32_t textureSwitches = 0;
+    // Pixels the drawn quads' boxes span, blended and not (an estimate of
+    // fill; the GL renderer only, and only while it culls).
+    std::uint64_t blendedPixels = 0, opaquePixels = 0;
 };
 
 // An offscreen target. Pixels read back as RGBA8, top row first.
@@ -89,6 +102,10 @@ public:
     // Statistics of the last completed frame.
     virtual RenderStats lastFrameStats() const = 0;
 
+    // Set between frames.
+    void setOptions(const RenderOptions& options) { _options = options; }
+    const RenderOptions& options() const { return _options; }
+
     // Waits until everything submitted has been drawn. Off screen nothing
     // presents a frame, so without this a driver may queue many frames and
     // draw them in bursts (and hold their memory meanwhile).
@@ -97,6 +114,9 @@ public:
     // Between frames: makes a decoded picture ready to draw (uploads it), so
     // a new screen's first frame does not do it all at once. True if it did.
     virtual bool prepareTexture(Texture2D*) { return false; }
+
+private:
+    RenderOptions _options;
 };
 
 // Draws nothing; keeps statistics as the GL renderer would count them: the

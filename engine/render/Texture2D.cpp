@@ -68,6 +68,7 @@ bool Texture2D::takePending() {
     _opaque = job->opaque;
     _visible = job->visible;
     _bands = std::move(job->bands);
+    _interior = std::move(job->interior);
     _pixels = std::move(job->image.pixels());
     job->image.clear();
     return true;
@@ -101,6 +102,7 @@ void Texture2D::adoptImage(Image& image) {
     _opaque = image.isFullyOpaque();
     _visible = image.visibleRect();
     _bands = image.visibleBands(_visible);
+    _interior = _opaque ? std::vector<PixelRect>{} : image.opaqueInterior();
     _pixels = std::move(image.pixels());
     image.clear();
 }

@@ -62,6 +62,9 @@ public:
     // Bands of rows to draw instead of the visible rectangle (Image::visibleBands);
     // empty when the rectangle itself is drawn.
     const std::vector<PixelRect>& getVisibleBands() const { return _bands; }
+    // Rectangles of texels that draw opaque (Image::opaqueInterior); empty for
+    // a fully opaque picture, which is opaque throughout.
+    const std::vector<PixelRect>& getOpaqueInterior() const { return _interior; }
 
     // Whether a renderer holds the picture on the GPU (its pixels may be gone).
     bool isUploaded() const { return _gpuHandle != 0; }
@@ -82,6 +85,7 @@ private:
     bool _broken = false;
     PixelRect _visible;
     std::vector<PixelRect> _bands;
+    std::vector<PixelRect> _interior;
     // GPU side, owned by the renderer that uploaded it.
     std::uint32_t _gpuHandle = 0;
     std::function<void(std::uint32_t)> _releaseGpu;  // called from the destructor

@@ -225,7 +225,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         const PixelRect& vis = _texture->getVisibleRect();
         if (vis.empty()) return;
         const auto& bands = _texture->getVisibleBands();
-        if (bands.empty() || bands.size() > std::size(quads)) {
+        if (bands.empty() || bands.size() > std::size(quads) || !renderer.options().bands) {
             add(float(vis.x), float(vis.y), float(vis.x + vis.width), float(vis.y + vis.height));
         } else {
             // Large transparent areas of the picture are left out.

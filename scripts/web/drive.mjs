@@ -2,8 +2,12 @@
 // real input: mouse or touch events dispatched through the browser's input
 // pipeline, which the page turns into pointer events and touches. Writes the
 // script's screenshots and dumps under --out like the desktop runner.
+// The studios' data package can be held back (--studio late: answered only
+// once the game waits for it, after a screenshot of the wait) or fail once
+// (--studio fail: a 404, then the page's Retry button is pressed).
 //   node drive.mjs --site DIR --script FILE --out DIR --input mouse|touch
 //                  --profile desktop|phone [--date YYYY-MM-DD] [--reload-check]
+//                  [--studio late|fail]
 //                  [--lose-context-after N] [--lose-context-for-good]
 // --lose-context-after N: the script's first N lines are played, the WebGL
 // context is lost and restored (the game starts over), then the whole script.
@@ -31,6 +35,10 @@ const touch = args.input === 'touch';
 const outDir = args.out;
 fs.mkdirSync(outDir, { recursive: true });
 
+const studioMode = args.studio || 'normal';
+const studioLog = { requests: 0, answered: 0 };
+let releaseStudio = null;
+const studioReleased = new Promise((resolve) => { releaseStudio = resolve; });
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
 function serve(root) {
   const server = http.createServer((req, res) => {
@@ -38,8 +46,16 @@ function serve(root) {
     if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
       res.writeHead(404); res.end(); return;
     }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
+    const answer = () => {
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+      fs.createReadStream(file).pipe(res);
+    };
+    if (path.basename(file) !== 'studio.data') { answer(); return; }
+    ++studioLog.requests;
+    if (studioMode === 'fail' && studioLog.requests === 1) { res.writeHead(404); res.end(); return; }
+    if (studioMode === 'late') { studioReleased.then(() => { ++studioLog.answered; answer(); }); return; }
+    ++studioLog.answered;
+    answer();
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
@@ -75,11 +91,46 @@ const interval = 1 / 60;
 const framesFor = (s) => (s > 0 ? Math.ceil(s / interval - 1e-6) : 0);
 const step = (n) => page.evaluate((n) => window.velmora.step(n), n);
 let ended = false;
+const holds = [];
+const covered = [];  // shots taken with the studio card over the game
+// The game waits for the studios' data: what the page shows then, the
+// package let through (or Retry pressed after a failure), then the wait's end.
+async function waitForStudio() {
+  const seen = await page.evaluate(() => {
+    const card = document.getElementById('studio');
+    const retry = document.getElementById('studio-retry');
+    return { shown: getComputedStyle(card).display !== 'none', text: document.getElementById('studio-text').textContent,
+             retry: getComputedStyle(retry).display !== 'none', state: window.velmora.page.studio.state };
+  });
+  seen.frame = JSON.parse(await page.evaluate(() => window.velmora.dump())).frame;
+  holds.push(seen);
+  if (holds.length === 1) await page.screenshot({ path: path.join(outDir, 'studio-wait.png'), timeout: 180000 });
+  releaseStudio();
+  if (seen.retry) {
+    // A player lifts the finger before pressing Retry; the game takes that
+    // up a frame after the down once it plays on, as the script has it.
+    if (pressed) { await pointer(2, ...pressed); liftedEarly = true; }
+    const box = await page.locator('#studio-retry').boundingBox();
+    const x = box.x + box.width / 2, y = box.y + box.height / 2;
+    if (touch) {
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 0 }] });
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    } else {
+      await page.mouse.click(x, y);
+    }
+  }
+  await page.waitForFunction(() => !window.velmora.page.studio.held, null, { timeout: 120000 });
+}
 async function frames(n) {
   if (ended || n <= 0) return;
-  if (!(await step(n))) ended = true;
+  let r = await step(n);
+  if (r === 2) { await waitForStudio(); r = await step(n); }
+  if (!r) ended = true;
 }
+let pressed = null, liftedEarly = false;
 async function pointer(phase, x, y) {
+  if (phase === 2 && liftedEarly) { liftedEarly = false; return; }
+  pressed = phase === 2 ? null : [x, y];
   const [px, py] = await page.evaluate(([x, y]) => window.velmora.toPage(x, y), [x, y]);
   if (touch) {
     const type = ['touchStart', 'touchMove', 'touchEnd'][phase];
@@ -120,7 +171,19 @@ async function play(file, lines = Infinity) {
       case 'foreground': await page.evaluate(() => window.velmora.foreground()); break;
       case 'date': await page.evaluate((d) => window.velmora.setDate(d), a[0]); break;
       // A phone-sized frame on a busy machine can take a while to read back.
-      case 'shot': await page.screenshot({ path: path.join(outDir, a[0]), timeout: 180000 }); break;
+      case 'shot': {
+        // The page's card about the studios' data (a failed download) lies
+        // over the game: saved as seen, and without it for the comparison.
+        const card = await page.evaluate(() => getComputedStyle(document.getElementById('studio')).display !== 'none');
+        if (card) {
+          covered.push(a[0]);
+          await page.screenshot({ path: path.join(outDir, 'seen-' + a[0]), timeout: 180000 });
+          await page.evaluate(() => { document.getElementById('studio').style.visibility = 'hidden'; });
+        }
+        await page.screenshot({ path: path.join(outDir, a[0]), timeout: 180000 });
+        if (card) await page.evaluate(() => { document.getElementById('studio').style.visibility = ''; });
+        break;
+      }
       case 'dump': fs.writeFileSync(path.join(outDir, a[0]), await page.evaluate(() => window.velmora.dump())); break;
       default: throw new Error(`${file}: unknown command ${cmd}`);
     }
@@ -142,6 +205,7 @@ const restoreContext = (p) => p.evaluate(() => new Promise((done) => {
 const frameNow = (p) => p.evaluate(() => JSON.parse(window.velmora.dump()).frame);
 
 const result = { firstLoadMs: await open() };
+result.studioAtStart = await page.evaluate(() => window.velmora.page.studio.state);
 if (args['lose-context-after']) {
   // Part of the script, a loss (steps asked for meanwhile do nothing), a
   // restore, and the whole script again on the game started over.
@@ -217,6 +281,8 @@ if (args['shots-from']) {
   for (const [name, mine, theirs] of pairs) result.shots.push(Object.assign({ name }, await compareImages(mine, theirs)));
   await blank.close();
 }
+result.studio = { mode: studioMode, holds, covered, server: studioLog,
+                  page: await page.evaluate(() => window.velmora.page.studio) };
 if (args['lose-context-for-good']) {
   // A page on its own animation frames (no ?test); the game page counts
   // how often it asks for one while its context is gone.

@@ -178,10 +178,7 @@ void GLRenderer::beginFrame(const Size& designSize, const Color4F& clear) {
     _kind = BatchKind::NONE;
     _pending.clear();
     _vertices.clear();
-    _touched.clear();
-    _covers.clear();
-    _clipBoxes.clear();
-    _clipId = kClipUnknown;
+    clearPending();
     _batch.clear();
     if (!_usable) return;
     if (!_context->makeCurrent()) {
@@ -320,23 +317,43 @@ int GLRenderer::pendingClip() {
     return _clipId;
 }
 
+namespace {
+PixelScale scaleOf(int width, int height, float worldWidth, float worldHeight) {
+    return {worldWidth > 0 ? static_cast<float>(width) / worldWidth : 1.0f,
+            worldHeight > 0 ? static_cast<float>(height) / worldHeight : 1.0f};
+}
+
+constexpr PixelBox kEverywhere{-1000000000, -1000000000, 1000000000, 1000000000};
+
+// World boxes that share no area (touching edges allowed): GL then draws no
+// pixel from both, so their order does not matter.
+bool disjoint(const WorldBox& a, const WorldBox& b) {
+    return a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+}
+}  // namespace
+
 void GLRenderer::addQuad(BatchKind kind, std::uint32_t handle, GLProgramState* state, const BlendFunc& blend,
                          const Quad& quad, bool opaque) {
+    const RenderOptions& o = options();
     const int clip = pendingClip();
-    PixelBox touched{-1000000000, -1000000000, 1000000000, 1000000000}, covers;
-    if (_skipHidden) {
+    PixelBox touched = kEverywhere, covers;
+    bool cut = false;
+    if (o.cull || o.occlude) {
         const Surface& surface = currentSurface();
         PixelBox bounds{0, 0, surface.width, surface.height};
         if (clip != kNoClip) {
             const auto& c = _clipBoxes[static_cast<std::size_t>(clip)];
             bounds = bounds.intersect({c[0], c[1], c[0] + c[2], c[1] + c[3]});
         }
-        const PixelScale scale{surface.worldWidth > 0 ? static_cast<float>(surface.width) / surface.worldWidth : 1.0f,
-                               surface.worldHeight > 0 ? static_cast<float>(surface.height) / surface.worldHeight
-                                                       : 1.0f};
+        const PixelScale scale = scaleOf(surface.width, surface.height, surface.worldWidth, surface.worldHeight);
         touched = touchedPixels(quad, scale, bounds);
-        if (touched.empty()) return;  // no area, or nothing of it inside the clip and the surface
-        if (opaque) covers = coveredPixels(quad, scale, bounds);
+        if (touched.empty()) {
+            if (o.cull) return;  // no area, or nothing of it inside the clip and the surface
+            touched = kEverywhere;
+        } else {
+            if (opaque && o.occlude) covers = coveredPixels(quad, scale, bounds);
+            cut = o.occlude && o.interiors && cuttable(quad);
+        }
     }
     _pending.push_back({kind, handle, state, blend, clip});
     const Vertex* v = &quad.bl;
@@ -344,6 +361,7 @@ void GLRenderer::addQuad(BatchKind kind, std::uint32_t handle, GLProgramState* s
     static_assert(sizeof(Quad) == 4 * sizeof(Vertex));
     _touched.push_back(touched);
     _covers.push_back(covers);
+    _cuttable.push_back(cut);
 }
 
 void GLRenderer::submitQuads(Texture2D* texture, GLProgramState* program, const BlendFunc& blend,
@@ -351,9 +369,92 @@ void GLRenderer::submitQuads(Texture2D* texture, GLProgramState* program, const 
     if (!_usable || !texture || !quads || count == 0 || currentSurface().discard) return;
     const std::uint32_t handle = textureHandle(texture);
     if (!handle) return;
-    for (std::size_t i = 0; i < count; ++i)
-        addQuad(BatchKind::TEXTURED, handle, program, blend, quads[i],
-                replacesBelow(texture->isOpaque(), program != nullptr, blend, quads[i]));
+    // What surely replaces the pixels below: no blending at all, or an opaque
+    // picture through the built-in program at full tint alpha.
+    const bool replaces = blend == BlendFunc::OPAQUE;
+    const bool opaquePicture = !program && blend == BlendFunc::PREMULTIPLIED && texture->isOpaque();
+    const auto& interior = texture->getOpaqueInterior();
+    const bool interiors = options().interiors && !interior.empty() && blend == BlendFunc::PREMULTIPLIED &&
+                           (!program || program->opaqueOverOpaqueTexels());
+    if (!interiors) {
+        for (std::size_t i = 0; i < count; ++i)
+            addQuad(BatchKind::TEXTURED, handle, program, blend, quads[i],
+                    replaces || (opaquePicture && opaqueTint(quads[i])));
+        return;
+    }
+    // Each quad over an opaque interior: that part unblended, the rest (at
+    // most four strips around it) blended. Quads that share no area may have
+    // their parts regrouped, one draw for the opaque parts and one for the rest.
+    bool apart = count <= 64;
+    for (std::size_t i = 0; i < count && apart; ++i)
+        for (std::size_t j = i + 1; j < count && apart; ++j)
+            apart = disjoint(worldBounds(quads[i]), worldBounds(quads[j]));
+    _opaqueParts.clear();
+    _blendedParts.clear();
+    const float tw = static_cast<float>(texture->getPixelsWide()), th = static_cast<float>(texture->getPixelsHigh());
+    for (std::size_t i = 0; i < count; ++i) {
+        const Quad& q = quads[i];
+        if (!cuttable(q) || (!program && !opaqueTint(q)) || tw <= 0 || th <= 0) {
+            _blendedParts.push_back(q);
+        } else {
+            splitOverInterior(q, interior, tw, th);
+        }
+        if (!apart || i + 1 == count) {
+            for (const Quad& part : _opaqueParts)
+                addQuad(BatchKind::TEXTURED, handle, program, BlendFunc::OPAQUE, part, true);
+            for (const Quad& part : _blendedParts) addQuad(BatchKind::TEXTURED, handle, program, blend, part, false);
+            _opaqueParts.clear();
+            _blendedParts.clear();
+        }
+    }
+}
+
+void GLRenderer::splitOverInterior(const Quad& whole, const std::vector<PixelRect>& interior, float tw, float th) {
+    constexpr float kMinTexels = 16 * 16;  // smaller overlaps are not worth the extra vertices
+    // Texels to world along each axis; the quad's own edges stay exact.
+    auto along = [](float t, float t0, float t1, float p0, float p1) {
+        if (t == t0) return p0;
+        if (t == t1) return p1;
+        return p0 + (t - t0) / (t1 - t0) * (p1 - p0);
+    };
+    // Widest strips first: each is cut over the interior rectangle it overlaps
+    // most, and the strips around that wait their turn.
+    _strips.assign(1, whole);
+    std::size_t parts = 0;
+    for (std::size_t next = 0; next < _strips.size(); ++next) {
+        const Quad q = _strips[next];
+        const float u0 = std::min(q.bl.u, q.br.u) * tw, u1 = std::max(q.bl.u, q.br.u) * tw;
+        const float v0 = std::min(q.bl.v, q.tl.v) * th, v1 = std::max(q.bl.v, q.tl.v) * th;
+        float best = 0, bu0 = 0, bu1 = 0, bv0 = 0, bv1 = 0;
+        for (const PixelRect& r : interior) {
+            const float a0 = std::max(u0, float(r.x)), a1 = std::min(u1, float(r.x + r.width));
+            const float b0 = std::max(v0, float(r.y)), b1 = std::min(v1, float(r.y + r.height));
+            if (a0 >= a1 || b0 >= b1 || (a1 - a0) * (b1 - b0) <= best) continue;
+            best = (a1 - a0) * (b1 - b0);
+            bu0 = a0, bu1 = a1, bv0 = b0, bv1 = b1;
+        }
+        const std::size_t waiting = _strips.size() - next - 1;
+        WorldBox in{};
+        const WorldBox w = worldBounds(q);
+        if (best >= kMinTexels && parts + waiting + 5 <= kMaxParts) {
+            const float xa = along(bu0, q.bl.u * tw, q.br.u * tw, q.bl.x, q.br.x);
+            const float xb = along(bu1, q.bl.u * tw, q.br.u * tw, q.bl.x, q.br.x);
+            const float ya = along(bv0, q.bl.v * th, q.tl.v * th, q.bl.y, q.tl.y);
+            const float yb = along(bv1, q.bl.v * th, q.tl.v * th, q.bl.y, q.tl.y);
+            in = {std::clamp(std::min(xa, xb), w.x0, w.x1), std::clamp(std::min(ya, yb), w.y0, w.y1),
+                  std::clamp(std::max(xa, xb), w.x0, w.x1), std::clamp(std::max(ya, yb), w.y0, w.y1)};
+        }
+        ++parts;
+        if (in.x0 >= in.x1 || in.y0 >= in.y1) {
+            _blendedParts.push_back(q);
+            continue;
+        }
+        _opaqueParts.push_back(cropQuad(q, in));
+        if (w.y0 < in.y0) _strips.push_back(cropQuad(q, {w.x0, w.y0, w.x1, in.y0}));
+        if (in.y1 < w.y1) _strips.push_back(cropQuad(q, {w.x0, in.y1, w.x1, w.y1}));
+        if (w.x0 < in.x0) _strips.push_back(cropQuad(q, {w.x0, in.y0, in.x0, in.y1}));
+        if (in.x1 < w.x1) _strips.push_back(cropQuad(q, {in.x1, in.y0, w.x1, in.y1}));
+    }
 }
 
 void GLRenderer::submitColorQuad(const Quad& quad) {
@@ -391,23 +492,23 @@ void GLRenderer::setBlend(const BlendFunc& blend) {
 void GLRenderer::flush() {
     if (_pending.empty()) return;
     if (!_usable) {
-        _pending.clear();
-        _vertices.clear();
-        _touched.clear();
-        _covers.clear();
+        clearPending();
         return;
     }
-    if (_skipHidden)
-        OcclusionPass::run(_touched, _covers, _hidden);
-    else
-        _hidden.assign(_pending.size(), false);
+    const bool occlude = options().occlude;
+    if (occlude) _occlusion.run(_touched, _covers, _cuttable, options().interiors);
+    const Surface& surface = currentSurface();
+    const PixelScale scale = scaleOf(surface.width, surface.height, surface.worldWidth, surface.worldHeight);
     _kind = BatchKind::NONE;
     for (std::size_t i = 0; i < _pending.size(); ++i) {
-        if (_hidden[i]) continue;
+        const Vertex* v = _vertices.data() + i * 4;
         const Pending& p = _pending[i];
+        const OcclusionPass::Visible whole{};
+        const OcclusionPass::Visible& vis = occlude ? _occlusion.visible()[i] : whole;
+        if (vis.hidden) continue;
         const bool same = _kind == p.kind && _batchHandle == p.handle && _batchState == p.state.get() &&
                           _batchBlend == p.blend && _scissor == p.clip;
-        if (!same || _batch.size() >= kMaxQuads * 4) {
+        if (!same || _batch.size() + std::max<std::size_t>(4, vis.count * 4) > kMaxQuads * 4) {
             drawBatch();
             scissorTo(p.clip);
             _kind = p.kind;
@@ -415,20 +516,50 @@ void GLRenderer::flush() {
             _batchState = p.state.get();
             _batchBlend = p.blend;
         }
-        _batch.insert(_batch.end(), _vertices.begin() + static_cast<std::ptrdiff_t>(i * 4),
-                      _vertices.begin() + static_cast<std::ptrdiff_t>(i * 4 + 4));
-        ++_current.quads;
+        const bool blended = p.kind == BatchKind::COLOR || !(p.blend == BlendFunc::OPAQUE);
+        auto countFill = [&](const PixelBox& b) {
+            if (b == kEverywhere) return;
+            (blended ? _current.blendedPixels : _current.opaquePixels) += static_cast<std::uint64_t>(b.area());
+        };
+        if (vis.count == 0) {
+            _batch.insert(_batch.end(), v, v + 4);
+            ++_current.quads;
+            countFill(_touched[i]);
+            continue;
+        }
+        // Cut to the pixel boxes later opaque quads leave: each box back to
+        // world units, the quad's own edges kept where the box reaches them.
+        const Quad q{v[0], v[1], v[2], v[3]};
+        const WorldBox w = worldBounds(q);
+        const PixelBox& t = _touched[i];
+        for (std::uint32_t k = vis.first; k < vis.first + vis.count; ++k) {
+            const PixelBox& b = _occlusion.pieces()[k];
+            const WorldBox part{b.x0 > t.x0 ? std::clamp(float(b.x0) / scale.sx, w.x0, w.x1) : w.x0,
+                                b.y0 > t.y0 ? std::clamp(float(b.y0) / scale.sy, w.y0, w.y1) : w.y0,
+                                b.x1 < t.x1 ? std::clamp(float(b.x1) / scale.sx, w.x0, w.x1) : w.x1,
+                                b.y1 < t.y1 ? std::clamp(float(b.y1) / scale.sy, w.y0, w.y1) : w.y1};
+            if (part.x0 >= part.x1 || part.y0 >= part.y1) continue;
+            const Quad piece = cropQuad(q, part);
+            _batch.insert(_batch.end(), &piece.bl, &piece.bl + 4);
+            ++_current.quads;
+            countFill(b);
+        }
     }
     drawBatch();
+    clearPending();
+    _kind = BatchKind::NONE;
+    _batchState = nullptr;
+    applyScissor(currentSurface());
+}
+
+void GLRenderer::clearPending() {
     _pending.clear();
     _vertices.clear();
     _touched.clear();
     _covers.clear();
+    _cuttable.clear();
     _clipBoxes.clear();
     _clipId = kClipUnknown;
-    _kind = BatchKind::NONE;
-    _batchState = nullptr;
-    applyScissor(currentSurface());
 }
 
 void GLRenderer::scissorTo(int clip) {

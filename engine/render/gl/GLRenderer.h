@@ -3,6 +3,10 @@
 // are drawn with one draw call. Textures are uploaded on first draw (the CPU
 // copy is freed then); programs are linked on first use (GLProgramLinker).
 // Opaque blend (ONE, ZERO) draws with blending off, which saves fill.
+// Each pixel is meant to be drawn about once: quads that cannot change a
+// pixel are skipped, quads partly under later opaque ones are cut to what
+// shows, and pictures' opaque interiors are drawn unblended (QuadVisibility,
+// Texture2D::getOpaqueInterior); each stage has a switch (RenderOptions).
 // Render targets are framebuffers with a colour texture; they read back as
 // straight-alpha RGBA8, top row first (what Image and PNG files hold).
 // Depends on a GLContext (the SDL back-end provides one). Failures (a
@@ -19,6 +23,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/render/Image.h"
 #include "engine/render/QuadVisibility.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GLContext.h"
@@ -59,8 +64,13 @@ public:
     // Draws everything pending now.
     void flush();
     // Whether quads that cannot change a pixel (no area, clipped away, under a
-    // later opaque rectangle) are skipped; on unless a comparison needs all.
-    void setSkipsHidden(bool skip) { _skipHidden = skip; }
+    // later opaque rectangle) are skipped and cut; on unless a comparison
+    // needs all. Pictures' bands are left as they are.
+    void setSkipsHidden(bool skip) {
+        RenderOptions o = options();
+        o.cull = o.occlude = o.interiors = skip;
+        setOptions(o);
+    }
     // Textures and programs this renderer holds on the GPU.
     std::size_t uploadedTextureCount() const;
     std::size_t linkedProgramCount() const { return _linker.size(); }
@@ -93,6 +103,12 @@ private:
     void addQuad(BatchKind kind, std::uint32_t handle, GLProgramState* state, const BlendFunc& blend,
                  const Quad& quad, bool opaque);
     int pendingClip();
+    void clearPending();
+    // Parts of q over the interior rectangles it overlaps (unblended) and
+    // around them (blended), into _opaqueParts and _blendedParts; at most
+    // kMaxParts of them.
+    static constexpr std::size_t kMaxParts = 48;
+    void splitOverInterior(const Quad& q, const std::vector<PixelRect>& interior, float tw, float th);
     void drawBatch();
     void scissorTo(int clip);
     Surface& currentSurface() { return _targets.empty() ? _base : _targets.back(); }
@@ -115,10 +131,12 @@ private:
     std::vector<Pending> _pending;
     std::vector<Vertex> _vertices;
     std::vector<PixelBox> _touched, _covers;
-    std::vector<bool> _hidden;
+    std::vector<bool> _cuttable;
+    OcclusionPass _occlusion;
+    std::vector<Quad> _opaqueParts, _blendedParts;  // one submission's quads split over interiors
+    std::vector<Quad> _strips;                      // parts of a quad still to split
     std::vector<std::array<int, 4>> _clipBoxes;  // clips the pending quads use
     int _clipId = kClipUnknown;                  // the current clip's index in _clipBoxes
-    bool _skipHidden = true;
 
     // The batch being drawn: one draw call.
     BatchKind _kind = BatchKind::NONE;

@@ -683,3 +683,55 @@ TEST(ImagePixels, VisibleBandsCoverEveryVisiblePixelOnce) {
         EXPECT_LT(area * 2, std::uint64_t(box.width) * box.height);
     }
 }
+
+TEST(ImagePixels, OpaqueInteriorReadsOnlyOpaquePixels) {
+    struct Case {
+        const char* what;
+        std::function<std::uint8_t(std::uint32_t, std::uint32_t)> alpha;
+        double share;  // of the opaque pixels the rectangles cover at least
+    };
+    const std::uint32_t w = 200, h = 160;
+    const std::vector<Case> cases = {
+        {"disc", [](std::uint32_t x, std::uint32_t y) {
+             return std::uint8_t(std::hypot(double(x) - 100, double(y) - 80) < 70 ? 255 : 0);
+         }, 0.55},
+        // One translucent pixel in the middle of an opaque picture: nothing may reach it.
+        {"pinhole", [](std::uint32_t x, std::uint32_t y) { return std::uint8_t(x == 77 && y == 41 ? 254 : 255); }, 0.7},
+        {"soft throughout", [](std::uint32_t, std::uint32_t) { return std::uint8_t(200); }, 0},
+        {"stripes of one pixel", [](std::uint32_t x, std::uint32_t) { return std::uint8_t(x % 3 ? 255 : 0); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint8_t> px(w * h * 4, 0);
+        std::uint64_t opaque = 0;
+        for (std::uint32_t y = 0; y < h; ++y)
+            for (std::uint32_t x = 0; x < w; ++x) {
+                px[(y * w + x) * 4 + 3] = c.alpha(x, y);
+                opaque += c.alpha(x, y) == 255;
+            }
+        Image image;
+        ASSERT_TRUE(image.initWithRGBA(w, h, px));
+        const std::vector<PixelRect> rects = image.opaqueInterior();
+        EXPECT_LE(rects.size(), Image::kInteriorRects);
+        std::vector<int> cover(w * h, 0);
+        std::uint64_t area = 0;
+        for (const PixelRect& r : rects) {
+            ASSERT_TRUE(r.x + r.width <= w && r.y + r.height <= h);
+            // Filtering at any point of the rectangle reads at most a pixel beyond it.
+            for (long y = long(r.y) - 1; y <= long(r.y + r.height); ++y)
+                for (long x = long(r.x) - 1; x <= long(r.x + r.width); ++x) {
+                    const auto cx = std::uint32_t(std::clamp(x, 0L, long(w) - 1));
+                    const auto cy = std::uint32_t(std::clamp(y, 0L, long(h) - 1));
+                    ASSERT_EQ(c.alpha(cx, cy), 255) << cx << ", " << cy;
+                }
+            for (std::uint32_t y = r.y; y < r.y + r.height; ++y)
+                for (std::uint32_t x = r.x; x < r.x + r.width; ++x) ++cover[y * w + x];
+            area += std::uint64_t(r.width) * r.height;
+        }
+        EXPECT_LE(*std::max_element(cover.begin(), cover.end()), 1);
+        EXPECT_GE(double(area), c.share * double(opaque));
+        if (c.share == 0) {
+            EXPECT_TRUE(rects.empty());
+        }
+    }
+}

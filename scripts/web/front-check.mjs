@@ -1,0 +1,34 @@
+// The first data package must hold every file a front screen asks for: the
+// desktop runner's records (--opened-files) of play scripts on the front
+// screens against the file list of the package's loader (velmora.js).
+// Prints what is missing; exit status 1 when something is.
+//   node front-check.mjs --loader velmora.js --screens A,B [--drop NAME] opened.json...
+// --drop takes one file out of the package's list (the check's own test).
+import fs from 'node:fs';
+
+const argv = process.argv.slice(2);
+const opt = {};
+const records = [];
+for (let i = 0; i < argv.length; ++i) {
+  if (argv[i].startsWith('--')) opt[argv[i].slice(2)] = argv[++i];
+  else records.push(argv[i]);
+}
+const screens = new Set(opt.screens.split(','));
+screens.add('');
+const packaged = new Set([...fs.readFileSync(opt.loader, 'utf8').matchAll(/"filename":"\/data\/([^"]+)"/g)].map((m) => m[1]));
+if (opt.drop) packaged.delete(opt.drop);
+if (packaged.size === 0) { console.log('no file list in ' + opt.loader); process.exit(1); }
+// The game's search paths: the data folder, then its particles folder.
+const found = (name) => packaged.has(name) || packaged.has('particles/' + name);
+const missing = new Map();
+const asked = new Set();
+for (const file of records) {
+  for (const f of JSON.parse(fs.readFileSync(file, 'utf8')).files) {
+    if (!screens.has(f.screen)) continue;
+    asked.add(f.name);
+    if (!found(f.name)) missing.set(f.name, f.screen || 'the launch');
+  }
+}
+for (const [name, screen] of missing) console.log(`${name} (asked for by ${screen}) is not in the first package`);
+if (missing.size) process.exit(1);
+console.log(`the ${asked.size} files the front screens ask for are all in the first package (${packaged.size} files)`);
