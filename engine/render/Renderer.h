@@ -120,11 +120,13 @@ private:
 };
 
 // Draws nothing; keeps statistics as the GL renderer would count them: the
-// same culling (QuadVisibility: no quad of zero area, clipped away, off the
-// surface or under a later opaque one counts) and the same batching, with the
-// design size as the frame's surface and what is known of each picture's
-// opacity without decoding it. Render targets read back as fully
-// transparent pixels of their size. (NullRenderer.cpp)
+// same culling and occlusion under the same options (QuadVisibility: no quad
+// of zero area, clipped away, off the surface or under a later opaque one
+// counts; a cut quad counts its pieces) and the same batching, with the
+// design size as the frame's surface. What needs decoded pixels (a
+// picture's exact opacity, bands, opaque interiors) is not known here, so a
+// sprite's quads are the ones it submits undecoded. Render targets read back
+// as fully transparent pixels of their size. (NullRenderer.cpp)
 class NullRenderer final : public Renderer {
 public:
     NullRenderer();
