@@ -8,6 +8,7 @@
 // renderer and by SDL2's GLES2 renderer (SDL_RenderGeometry), both finished
 // each frame. A benchmark, not a test: wall-clock figures depend on the machine.
 #include <SDL.h>
+#include <sched.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -246,6 +247,14 @@ void printList(const char* name, const std::vector<Op>& ops) {
     }
 }
 
+// The cores this process may run on (a taskset narrows them), not the machine's.
+int coresToRunOn() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+    return CPU_COUNT(&set);
+}
+
 // --- the run -------------------------------------------------------------------------------------
 
 struct Bench {
@@ -354,8 +363,8 @@ int main(int argc, char** argv) {
     {
         const Figures f = summarize(floorMs);
         b.floor = f.mean;
-        std::printf("fill floor (one opaque %d x %d quad): mean %.2f ms, p99 %.2f, max %.2f (%ld cores)\n", kW, kH,
-                    f.mean, f.p99, f.max, sysconf(_SC_NPROCESSORS_ONLN));
+        std::printf("fill floor (one opaque %d x %d quad): mean %.2f ms, p99 %.2f, max %.2f (%d cores)\n", kW, kH,
+                    f.mean, f.p99, f.max, coresToRunOn());
     }
     std::printf("  %-30s %-12s %7s %7s %7s   %-17s  %5s %5s\n", "screen, stages on", "scene", "mean", "p99", "max",
                 "x floor m/p99/max", "calls", "quads");
