@@ -67,13 +67,14 @@ private:
     cpu_set_t _all;
     bool _pinned = false;
 };
-#endif
 
+// Only the one-core cases, which need CPU affinity, count files.
 std::size_t filesIn(const fs::path& dir) {
     std::size_t n = 0;
     for (const auto& entry : fs::directory_iterator(dir)) n += entry.is_regular_file();
     return n;
 }
+#endif
 
 class ImageSaving : public ::testing::Test {
 protected:
