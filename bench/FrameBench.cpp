@@ -1,6 +1,6 @@
 // Frame benchmark: each screen of the game on a real OpenGL ES context
 // (offscreen), every frame finished (glFinish) including warm-up, each
-// figure next to the fill floor measured in the same run: one opaque
+// figure next to the fill floor drawn between its own frames: one opaque
 // full-screen picture. Each screen at rest is measured with the renderer's
 // stages (RenderOptions) turned on one by one, taking turns within the run.
 // Then the peer comparison: a real frame's quad list
@@ -259,7 +259,19 @@ int coresToRunOn() {
 
 struct Bench {
     GameSession& s;
-    double floor = 0;
+    std::vector<Op> floorFrame;  // one opaque picture over the whole frame
+    Size design;
+
+    // The floor again, beside each screen's frames: the machine drifts, and a
+    // ratio means something only against a floor of the same minute.
+    void floorFrames(int n, std::vector<double>& into) {
+        Renderer& r = *s.platform().director().getRenderer();
+        for (int i = 0; i < n; ++i) {
+            const auto t0 = Clock::now();
+            replayOurs(r, floorFrame, design);
+            into.push_back(msSince(t0));
+        }
+    }
 
     std::vector<double> lastSamples(std::size_t from) const {
         const auto& all = s.timing().samples;
@@ -279,7 +291,7 @@ struct Bench {
                              {"+interiors/cuts", {}}};
         constexpr int kRounds = 6;
         Renderer& r = *s.platform().director().getRenderer();
-        std::vector<double> ms[std::size(all)];
+        std::vector<double> ms[std::size(all)], floorMs;
         RenderStats stats[std::size(all)];
         for (int round = 0; round < kRounds; ++round)
             for (std::size_t k = 0; k < std::size(all); ++k) {
@@ -290,27 +302,34 @@ struct Bench {
                 const auto part = lastSamples(from);
                 ms[k].insert(ms[k].end(), part.begin(), part.end());
                 stats[k] = r.lastFrameStats();
+                r.setOptions({});
+                floorFrames(std::max(1, frames / kRounds / int(std::size(all))), floorMs);
             }
         r.setOptions({});
+        const double floor = summarize(floorMs).mean;
         for (std::size_t k = 0; k < std::size(all); ++k) {
             const Figures f = summarize(ms[k]);
             char label[64];
             std::snprintf(label, sizeof label, "%s %s", screen, all[k].name);
             const double screen = double(kW) * kH;
-            std::printf("  %-30s %-12s %7.2f %7.2f %7.2f   %5.2f %5.2f %5.2f  %5u %5u  %4.2f %4.2f\n", label,
-                        RunningScreenName(s.platform().director()).c_str(), f.mean, f.p99, f.max, f.mean / floor,
-                        f.p99 / floor, f.max / floor, stats[k].drawCalls, stats[k].quads,
+            std::printf("  %-30s %-12s %7.2f %7.2f %7.2f  %6.2f   %5.2f %5.2f %5.2f  %5u %5u  %4.2f %4.2f\n",
+                        label, RunningScreenName(s.platform().director()).c_str(), f.mean, f.p99, f.max, floor,
+                        f.mean / floor, f.p99 / floor, f.max / floor, stats[k].drawCalls, stats[k].quads,
                         double(stats[k].opaquePixels) / screen, double(stats[k].blendedPixels) / screen);
         }
     }
     template <class Act>
     void measure(const char* screen, Act act) {
+        std::vector<double> floorMs;
+        floorFrames(20, floorMs);
         const std::size_t from = s.timing().samples.size();
         act();
         const Figures f = summarize(lastSamples(from));
         const RenderStats st = s.platform().director().getRenderer()->lastFrameStats();
-        std::printf("  %-30s %-12s %7.2f %7.2f %7.2f   %5.2f %5.2f %5.2f  %5u %5u\n", screen,
-                    RunningScreenName(s.platform().director()).c_str(), f.mean, f.p99, f.max, f.mean / floor,
+        floorFrames(20, floorMs);
+        const double floor = summarize(floorMs).mean;
+        std::printf("  %-30s %-12s %7.2f %7.2f %7.2f  %6.2f   %5.2f %5.2f %5.2f  %5u %5u\n", screen,
+                    RunningScreenName(s.platform().director()).c_str(), f.mean, f.p99, f.max, floor, f.mean / floor,
                     f.p99 / floor, f.max / floor, st.drawCalls, st.quads);
     }
 };
@@ -359,15 +378,15 @@ int main(int argc, char** argv) {
         d.getRenderer()->finish();
         if (i >= 10) floorMs.push_back(msSince(t0));
     }
-    Bench b{s};
+    Bench b{s, record(d), win};
     {
         const Figures f = summarize(floorMs);
-        b.floor = f.mean;
         std::printf("fill floor (one opaque %d x %d quad): mean %.2f ms, p99 %.2f, max %.2f (%d cores)\n", kW, kH,
                     f.mean, f.p99, f.max, coresToRunOn());
     }
-    std::printf("  %-30s %-12s %7s %7s %7s   %-17s  %5s %5s\n", "screen, stages on", "scene", "mean", "p99", "max",
-                "x floor m/p99/max", "calls", "quads");
+    std::printf("  %-30s %-12s %7s %7s %7s  %6s   %-17s  %5s %5s\n", "screen, stages on", "scene", "mean", "p99",
+                "max", "floor", "x floor m/p99/max", "calls", "quads");
+    std::printf("  (floor: the same quad drawn between that row's frames, the base of its ratios)\n");
     std::printf("  (last two: fill in frames, unblended and blended, where the renderer culls)\n");
 
     // The peer comparison: the quads of the screen now, drawn by both.
