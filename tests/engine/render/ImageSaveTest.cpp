@@ -4,9 +4,6 @@
 // nothing under the real name (nor a temporary file) until it is whole.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#ifdef __linux__
-#include <sched.h>
-#endif
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/ImageSave.h"
 #include "engine/render/SlicedPngEncoder.h"
+#include "support/OneCore.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -46,28 +44,6 @@ Image pattern(std::uint32_t w, std::uint32_t h) {
 }
 
 #ifdef __linux__
-// The process on its first allowed core until the guard goes.
-class OneCore {
-public:
-    OneCore() {
-        sched_getaffinity(0, sizeof _all, &_all);
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        for (int c = 0; c < CPU_SETSIZE; ++c)
-            if (CPU_ISSET(c, &_all)) {
-                CPU_SET(c, &one);
-                break;
-            }
-        _pinned = sched_setaffinity(0, sizeof one, &one) == 0;
-    }
-    ~OneCore() { sched_setaffinity(0, sizeof _all, &_all); }
-    bool pinned() const { return _pinned; }
-
-private:
-    cpu_set_t _all;
-    bool _pinned = false;
-};
-
 // Only the one-core cases, which need CPU affinity, count files.
 std::size_t filesIn(const fs::path& dir) {
     std::size_t n = 0;
@@ -118,18 +94,14 @@ TEST_F(ImageSaving, OnOneCoreTheWriteIsDoneAtOnce) {
 #ifndef __linux__
     GTEST_SKIP() << "no CPU affinity to narrow on this platform";
 #else
-    cpu_set_t all, one;
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &all)) {
-            CPU_SET(c, &one);
-            break;
-        }
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-    auto save = ImageSave::start(gradient(), (dir / "c.png").string());
-    const bool finishedAtOnce = save->finished();
-    sched_setaffinity(0, sizeof all, &all);
+    bool finishedAtOnce = false;
+    std::shared_ptr<ImageSave> save;
+    {
+        OneCore one;
+        ASSERT_TRUE(one.pinned());
+        save = ImageSave::start(gradient(), (dir / "c.png").string());
+        finishedAtOnce = save->finished();
+    }
     EXPECT_TRUE(finishedAtOnce);
     EXPECT_TRUE(fs::exists(dir / "c.png"));
     EXPECT_TRUE(save->wait());

@@ -3,15 +3,13 @@
 // frames under the cover meanwhile; the popup and its "saved" message wait
 // for the whole file, whose pixels are those a thread would have written,
 // and come when they would with a thread.
-#ifdef __linux__
-#include <sched.h>
-#endif
-
 #include <filesystem>
+#include <optional>
 
 #include "engine/render/Image.h"
 #include "engine/render/ImageSave.h"
 #include "game/dressup/DressUpStudioFixture.h"
+#include "support/OneCore.h"
 
 namespace fs = std::filesystem;
 
@@ -26,15 +24,9 @@ TEST_F(SlicedPhoto, WithoutAThreadThePictureIsWrittenOverFramesAndTheMessageWait
     finish();
     const std::string photo = s().options().dataDir + "Tovelin_girl1.png";
 
-    cpu_set_t all, one;
-    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
-    CPU_ZERO(&one);
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &all)) {
-            CPU_SET(c, &one);
-            break;
-        }
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    std::optional<OneCore> one;  // on and off in turns; off however the test ends
+    one.emplace();
+    ASSERT_TRUE(one->pinned());
 
     // The same frame captured by slices and by a thread gives the same pixels.
     v.capture_photo();
@@ -43,7 +35,7 @@ TEST_F(SlicedPhoto, WithoutAThreadThePictureIsWrittenOverFramesAndTheMessageWait
     ASSERT_TRUE(v.photo_save->wait());
     engine::Image sliced, threaded;
     ASSERT_TRUE(sliced.initWithFile(photo));
-    sched_setaffinity(0, sizeof all, &all);
+    one.reset();
     v.capture_cover->setVisible(false);  // the first capture put it up
     v.capture_photo();
     ASSERT_TRUE(v.photo_save && !v.photo_save->pendingSlices());
@@ -57,7 +49,8 @@ TEST_F(SlicedPhoto, WithoutAThreadThePictureIsWrittenOverFramesAndTheMessageWait
 
     // A real tap: frames go on, the cover up and nothing said, until the
     // file is whole, which it is before the cover's 0.1 s are over.
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    one.emplace();
+    ASSERT_TRUE(one->pinned());
     auto mark = hostMark();
     tapNode(v.camera_btn);  // the touch's frame and one more
     ASSERT_TRUE(v.photo_save && v.photo_save->pendingSlices());
@@ -96,7 +89,7 @@ TEST_F(SlicedPhoto, WithoutAThreadThePictureIsWrittenOverFramesAndTheMessageWait
         s().frames(1);
         ++frames;
     }
-    sched_setaffinity(0, sizeof all, &all);
+    one.reset();
     EXPECT_EQ(frames, int(engine::ImageSave::kSlices) + 2);  // a frame's wait, the slices, the timer's frame
     EXPECT_FALSE(v.capture_cover->isVisible());
     const auto said = hostSince(mark, "messageBox");
