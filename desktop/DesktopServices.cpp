@@ -8,12 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "hosts/HostSettings.h"
 
 extern char** environ;
 
@@ -22,13 +21,7 @@ namespace fs = std::filesystem;
 DesktopHostBackend::DesktopHostBackend(const std::string& settingsPath, std::string writableDir,
                                        std::string picturesDir)
     : _writableDir(std::move(writableDir)), _picturesDir(std::move(picturesDir)) {
-    std::ifstream in(settingsPath);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::string key, value;
-        if (words >> key >> value) _settings[key] = value;
-    }
+    _settings = ReadHostSettings(settingsPath);
 }
 
 std::string DesktopHostBackend::opener() const {

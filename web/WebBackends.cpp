@@ -1,10 +1,9 @@
 #include "WebBackends.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "hosts/HostSettings.h"
 
 // Implemented by web/library.js.
 extern "C" {
@@ -35,13 +34,7 @@ void WebAudioBackend::resumeAll() { velmora_js_audio_pause(0); }
 
 WebHostBackend::WebHostBackend(const std::string& settingsPath, std::string writableDir)
     : _writableDir(std::move(writableDir)) {
-    std::ifstream in(settingsPath);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::string key, value;
-        if (words >> key >> value) _settings[key] = value;
-    }
+    _settings = ReadHostSettings(settingsPath);
 }
 
 bool WebHostBackend::callStaticVoid(const std::string&, const std::string& method, const std::string&,
