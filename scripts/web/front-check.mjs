@@ -5,14 +5,9 @@
 //   node front-check.mjs --loader velmora.js --screens A,B [--drop NAME] opened.json...
 // --drop takes one file out of the package's list (the check's own test).
 import fs from 'node:fs';
+import { optionsAndFiles } from './args.mjs';
 
-const argv = process.argv.slice(2);
-const opt = {};
-const records = [];
-for (let i = 0; i < argv.length; ++i) {
-  if (argv[i].startsWith('--')) opt[argv[i].slice(2)] = argv[++i];
-  else records.push(argv[i]);
-}
+const { opt, files: records } = optionsAndFiles(process.argv.slice(2));
 const screens = new Set(opt.screens.split(','));
 screens.add('');
 const packaged = new Set([...fs.readFileSync(opt.loader, 'utf8').matchAll(/"filename":"\/data\/([^"]+)"/g)].map((m) => m[1]));

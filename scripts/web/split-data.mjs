@@ -14,14 +14,9 @@
 //        --screens SplashScreen,HomeScreen,LevelScreen opened.json...
 import fs from 'node:fs';
 import path from 'node:path';
+import { optionsAndFiles } from './args.mjs';
 
-const argv = process.argv.slice(2);
-const opt = {};
-const records = [];
-for (let i = 0; i < argv.length; ++i) {
-  if (argv[i].startsWith('--')) opt[argv[i].slice(2)] = argv[++i];
-  else records.push(argv[i]);
-}
+const { opt, files: records } = optionsAndFiles(process.argv.slice(2));
 if (!opt.data || !opt.front || !opt.later || !opt.screens || records.length === 0) {
   console.error('usage: split-data.mjs --data DIR --front DIR --later PREFIX --screens A,B opened.json...');
   process.exit(2);
