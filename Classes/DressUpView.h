@@ -168,6 +168,11 @@ public:
     engine::RefPtr<engine::Texture2D> photo_texture;
     void MakePhotoTexture();
     void UploadPhotoTexture();
+    // A save written a slice a frame is awaited frame by frame: false while
+    // it is still being written (`again` runs next frame), true once it is
+    // over, its outcome in `saved`.
+    bool SaveIsOver(std::shared_ptr<engine::ImageSave>& save, bool& saved, void (DressUpView::*again)(),
+                    const char* key);
     // The camera's target and the popup's pictures, made ready once the
     // finished look's buttons are on their way, so the tap finds them there.
     engine::RefPtr<engine::RenderTexture> photo_target;

@@ -109,17 +109,23 @@ void DressUpView::UploadPhotoTexture() {
     if (photo_texture) Director::getInstance()->getRenderer()->prepareTexture(photo_texture.get());
 }
 
+bool DressUpView::SaveIsOver(std::shared_ptr<engine::ImageSave>& save, bool& saved, void (DressUpView::*again)(),
+                             const char* key) {
+    if (save && save->pendingSlices()) {
+        scheduleOnce([this, again](float) { (this->*again)(); }, 0, key);
+        return false;
+    }
+    if (save) {
+        saved = save->wait();
+        save.reset();
+    }
+    return true;
+}
+
 void DressUpView::Call_ShareOption() {
     // Nothing is said or shared before the file is complete on disk. A save
     // done a slice a frame is awaited frame by frame, the cover still up.
-    if (photo_save && photo_save->pendingSlices()) {
-        scheduleOnce([this](float) { Call_ShareOption(); }, 0, "Call_ShareOption_next");
-        return;
-    }
-    if (photo_save) {
-        photo_saved = photo_save->wait();
-        photo_save.reset();
-    }
+    if (!SaveIsOver(photo_save, photo_saved, &DressUpView::Call_ShareOption, "Call_ShareOption_next")) return;
     MakePhotoTexture();  // if the cover's frames did not
     if (!photo_saved) photo_texture = nullptr;
     if (QVX_isIphone5) setScaleY(0.8f);
@@ -209,14 +215,8 @@ void DressUpView::VisitCaptureImage() {
 }
 
 void DressUpView::VisitAfterShare() {
-    if (framed_photo_save && framed_photo_save->pendingSlices()) {
-        scheduleOnce([this](float) { VisitAfterShare(); }, 0, "VisitAfterShare_next");
+    if (!SaveIsOver(framed_photo_save, framed_photo_saved, &DressUpView::VisitAfterShare, "VisitAfterShare_next"))
         return;
-    }
-    if (framed_photo_save) {
-        framed_photo_saved = framed_photo_save->wait();
-        framed_photo_save.reset();
-    }
     if (QVX_isIphone5) setScaleY(0.8f);
     capture_cover->setVisible(false);
     if (framed_photo_saved)
