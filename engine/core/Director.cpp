@@ -154,6 +154,7 @@ void Director::mainLoop() { mainLoop(_animationInterval); }
 
 void Director::mainLoop(float dt) {
     if (_ended) return;
+    _textureCache->beginFrame();
     _eventDispatcher->dispatchQueued(_runningScene.get());
     if (!_paused) {
         // What the update does happens at the end of its step: a 1 s timer
@@ -175,6 +176,7 @@ void Director::mainLoop(float dt) {
 
 void Director::drawScene() {
     const Size design = getWinSize();
+    const DrawSurfaceScope surface(Rect(0, 0, design.width, design.height));
     _renderer->beginFrame(design, Color4F{0, 0, 0, 1});
     if (_runningScene) _runningScene->visit(*_renderer, AffineTransform::IDENTITY);
     _renderer->endFrame();

@@ -1,9 +1,9 @@
 // Director: owns the frame loop and the services every node uses (scheduler,
 // action manager, event dispatcher, texture and program caches, renderer).
 // Exactly one scene runs; replaceScene takes effect between frames. One
-// frame: dispatch queued input → scheduler (updates, timers, actions) → drain
-// the autorelease pool → switch scene if one is pending → a slice of each
-// frame task (FrameSlices) → draw.
+// frame: the decode threads' allowance → dispatch queued input → scheduler
+// (updates, timers, actions) → drain the autorelease pool → switch scene if
+// one is pending → a slice of each frame task (FrameSlices) → draw.
 #pragma once
 
 #include <cstdint>

@@ -35,6 +35,15 @@ void DecodeJob::run() {
 }
 
 bool DecodeJob::wait() {
+    if (!isDone()) {
+        if (auto pace = _pace.lock()) {
+            {
+                std::lock_guard lock(pace->mutex);
+                pace->lifted = true;
+            }
+            pace->wake.notify_all();
+        }
+    }
     if (claim()) run();
     std::unique_lock lock(_mutex);
     _done.wait(lock, [this] { return _state.load() == DONE; });
@@ -65,21 +74,46 @@ unsigned DecodeQueue::defaultWorkers() {
 #endif
 }
 
-DecodeQueue::DecodeQueue(unsigned workers) : _workerCount(workers) {}
+DecodeQueue::DecodeQueue(unsigned workers) : _workerCount(workers), _pace(std::make_shared<DecodeJob::Pace>()) {}
 
 DecodeQueue::~DecodeQueue() {
     {
-        std::lock_guard lock(_mutex);
-        _stopping = true;
+        std::lock_guard lock(_pace->mutex);
+        _pace->stopping = true;
     }
-    _wake.notify_all();
+    _pace->wake.notify_all();
     for (auto& t : _threads) t.join();
 }
 
-std::shared_ptr<DecodeJob> DecodeQueue::submit(const std::string& path) {
-    auto job = std::make_shared<DecodeJob>(path);
+void DecodeQueue::setPace(std::uint64_t pixelsPerFrame) {
     {
-        std::lock_guard lock(_mutex);
+        std::lock_guard lock(_pace->mutex);
+        _pace->perFrame = pixelsPerFrame;
+        _pace->allowance = static_cast<std::int64_t>(pixelsPerFrame);
+    }
+    _pace->wake.notify_all();
+}
+
+void DecodeQueue::beginFrame() {
+    {
+        std::lock_guard lock(_pace->mutex);
+        if (_pace->perFrame == 0) return;
+        _pace->lifted = false;
+        _pace->allowance = std::min<std::int64_t>(_pace->allowance, 0) + static_cast<std::int64_t>(_pace->perFrame);
+    }
+    _pace->wake.notify_all();
+}
+
+std::size_t DecodeQueue::queued() {
+    std::lock_guard lock(_pace->mutex);
+    return _jobs.size();
+}
+
+std::shared_ptr<DecodeJob> DecodeQueue::submit(const std::string& path, std::uint64_t pixels) {
+    auto job = std::make_shared<DecodeJob>(path, pixels);
+    job->_pace = _pace;
+    {
+        std::lock_guard lock(_pace->mutex);
         _jobs.push_back(job);
         // Workers start on the first job, so a run that never draws starts none.
         if (_threads.size() < _workerCount) {
@@ -92,7 +126,7 @@ std::shared_ptr<DecodeJob> DecodeQueue::submit(const std::string& path) {
             }
         }
     }
-    _wake.notify_one();
+    _pace->wake.notify_one();
     return job;
 }
 
@@ -106,10 +140,11 @@ void DecodeQueue::work() {
     for (;;) {
         std::shared_ptr<DecodeJob> job;
         {
-            std::unique_lock lock(_mutex);
-            _wake.wait(lock, [this] { return _stopping || !_jobs.empty(); });
-            if (_stopping) return;
+            std::unique_lock lock(_pace->mutex);
+            _pace->wake.wait(lock, [this] { return _pace->stopping || (!_jobs.empty() && _pace->mayStart()); });
+            if (_pace->stopping) return;
             job = takeNext();
+            if (_pace->perFrame && !_pace->lifted) _pace->allowance -= static_cast<std::int64_t>(job->_pixels);
         }
         if (job->claim()) job->run();
     }
@@ -121,7 +156,7 @@ std::size_t DecodeQueue::runQueued(double budgetMs) {
     for (;;) {
         std::shared_ptr<DecodeJob> job;
         {
-            std::lock_guard lock(_mutex);
+            std::lock_guard lock(_pace->mutex);
             if (_workerCount > 0 || _jobs.empty()) return ran;
             job = takeNext();
         }

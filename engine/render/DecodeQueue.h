@@ -5,10 +5,16 @@
 // in the engine runs off the main thread. Where threads cannot start (a
 // browser page without them), the queue has no workers and the main thread
 // decodes queued jobs in slices between frames.
+// Pacing: on a phone of two cores a worker decoding flat out takes a core
+// from the frame being drawn, so with a pace set the workers start jobs
+// only while the frame's allowance of pixels lasts (one job may overdraw it;
+// the next frames pay). A frame that waits for a picture lifts the limit
+// until the next allowance: it is stalled anyway, and the workers help.
 #pragma once
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -20,9 +26,11 @@
 
 namespace engine {
 
+class DecodeQueue;
+
 class DecodeJob {
 public:
-    explicit DecodeJob(std::string path) : _path(std::move(path)) {}
+    explicit DecodeJob(std::string path, std::uint64_t pixels = 0) : _path(std::move(path)), _pixels(pixels) {}
 
     // Blocks until the result is there (running the job here if it is still
     // queued). True when the picture decoded.
@@ -45,7 +53,10 @@ private:
     bool claim();  // QUEUED → RUNNING
     void run();
 
+    struct Pace;  // the queue's allowance, which a wait lifts
     std::string _path;
+    std::uint64_t _pixels;
+    std::weak_ptr<Pace> _pace;
     std::atomic<int> _state{QUEUED};
     bool _ok = false;
     std::mutex _mutex;
@@ -62,7 +73,15 @@ public:
     DecodeQueue(const DecodeQueue&) = delete;
     DecodeQueue& operator=(const DecodeQueue&) = delete;
 
-    std::shared_ptr<DecodeJob> submit(const std::string& path);
+    // pixels: the picture's size (from its header), what the pace counts.
+    std::shared_ptr<DecodeJob> submit(const std::string& path, std::uint64_t pixels = 0);
+    // Pixels the workers may start decoding a frame; 0 (the default): no limit.
+    void setPace(std::uint64_t pixelsPerFrame);
+    // A new frame: its allowance (a debt left by an overdrawn job is kept,
+    // an unused allowance is not saved up), and the limit back if lifted.
+    void beginFrame();
+    // Jobs no worker has taken yet.
+    std::size_t queued();
     // Without workers, runs queued jobs on this thread until budgetMs is
     // spent (at least one); with workers it leaves them the work. Returns
     // how many ran.
@@ -71,14 +90,22 @@ public:
 
 private:
     void work();
-    std::shared_ptr<DecodeJob> takeNext();  // caller holds _mutex
+    std::shared_ptr<DecodeJob> takeNext();  // caller holds the pace's mutex
 
     unsigned _workerCount;
     std::vector<std::thread> _threads;
     std::deque<std::shared_ptr<DecodeJob>> _jobs;
-    std::mutex _mutex;
-    std::condition_variable _wake;
-    bool _stopping = false;
+    std::shared_ptr<DecodeJob::Pace> _pace;  // its mutex guards _jobs too
+};
+
+struct DecodeJob::Pace {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::uint64_t perFrame = 0;  // 0: unpaced
+    std::int64_t allowance = 0;
+    bool lifted = false;
+    bool stopping = false;
+    bool mayStart() const { return perFrame == 0 || lifted || allowance > 0; }
 };
 
 }  // namespace engine

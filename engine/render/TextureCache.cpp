@@ -29,7 +29,10 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     }
     _textures.emplace(fullPath, texture);
     if (_decodeInBackground) {
-        if (!_queue) _queue = std::make_unique<DecodeQueue>(_decodeWorkers);
+        if (!_queue) {
+            _queue = std::make_unique<DecodeQueue>(_decodeWorkers);
+            _queue->setPace(_decodePace);
+        }
         texture->decodeInBackground(*_queue);
         return texture;
     }
@@ -53,6 +56,15 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
 }
 
 void TextureCache::removeAllTextures() { _textures.clear(); }
+
+void TextureCache::setDecodePace(std::uint64_t pixelsPerFrame) {
+    _decodePace = pixelsPerFrame;
+    if (_queue) _queue->setPace(pixelsPerFrame);
+}
+
+void TextureCache::beginFrame() {
+    if (_queue) _queue->beginFrame();
+}
 
 void TextureCache::prepareDecoded(Renderer& renderer, double budgetMs) {
     if (!_decodeInBackground) return;

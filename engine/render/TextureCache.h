@@ -3,6 +3,7 @@
 // removeAllTextures() forgets every entry; textures still held by nodes live on.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -32,6 +33,9 @@ public:
     // milliseconds is spent; the director calls it between frames. Without
     // decode threads it first decodes queued pictures for as long again.
     void prepareDecoded(Renderer& renderer, double budgetMs);
+    // The director calls it as each frame begins: that frame's allowance
+    // for background decoding (setDecodePace).
+    void beginFrame();
     // Forgets every entry (broken ones too, so those are read again).
     void removeAllTextures();
     std::size_t size() const { return _textures.size(); }
@@ -45,6 +49,14 @@ public:
     // Decode threads for the queue made on first use (0: the main thread
     // decodes in the slice of prepareDecoded()).
     void setDecodeWorkers(unsigned workers) { _decodeWorkers = workers; }
+    // Pixels the decode threads may start a frame (DecodeQueue pacing); 0: no limit.
+    void setDecodePace(std::uint64_t pixelsPerFrame);
+
+    // A 256 x 256 picture a frame (about 1.5 ms of one core): a studio's
+    // seven million pixels in some 110 frames, within the 174 its loading
+    // picture hides it, without a two-core phone's frames losing a core to
+    // the decoding meanwhile.
+    static constexpr std::uint64_t kDecodePace = 256 * 256;
 
 private:
     FileUtils& _files;
@@ -53,6 +65,7 @@ private:
     bool _decodeOnLoad = false;
     bool _decodeInBackground = false;
     unsigned _decodeWorkers = DecodeQueue::defaultWorkers();
+    std::uint64_t _decodePace = kDecodePace;
     std::unique_ptr<DecodeQueue> _queue;
 };
 

@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PngWriter.h"
@@ -278,4 +280,34 @@ TEST_F(TextureFixture, WithoutThreadsTheFrameSliceDecodes) {
     ASSERT_TRUE(direct->ensurePixels() && b->ensurePixels());
     EXPECT_EQ(b->getPixels(), direct->getPixels());
     EXPECT_EQ(linesMentioning("cut.png"), 1u);
+}
+
+// Paced decoding: the decode thread starts pictures only while a frame's
+// allowance of pixels lasts, and a picture larger than the allowance is paid
+// for by the frames after it; a frame that has to wait for a picture lifts
+// the limit, so the thread decodes the rest meanwhile.
+TEST_F(TextureFixture, PacedDecodingKeepsToEachFramesAllowanceUntilAFrameWaits) {
+    for (int i = 0; i < 4; ++i) writeFile(root / "a" / ("p" + std::to_string(i) + ".png"), picture(6));
+    TextureCache cache(files);
+    cache.setDecodeWorkers(1);
+    cache.setDecodeInBackground(true);
+    cache.setDecodePace(256);  // a quarter of a 32 x 32 picture a frame
+    std::vector<Texture2D*> t;
+    for (int i = 0; i < 4; ++i) t.push_back(cache.addImage("p" + std::to_string(i) + ".png"));
+    ASSERT_TRUE(t[0] && t[1] && t[2] && t[3]);
+    auto becomesReady = [](Texture2D* texture) {
+        for (int i = 0; i < 10000 && !texture->pixelsReady(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a hang guard, not a timing
+        return texture->pixelsReady();
+    };
+    ASSERT_TRUE(becomesReady(t[0]));  // the first frame's allowance starts one picture
+    for (int frame = 1; frame <= 3; ++frame) {
+        cache.beginFrame();
+        EXPECT_FALSE(t[1]->pixelsReady()) << "frame " << frame << " still pays for the first picture";
+    }
+    cache.beginFrame();
+    EXPECT_TRUE(becomesReady(t[1]));
+    EXPECT_FALSE(t[2]->pixelsReady());
+    ASSERT_TRUE(t[3]->ensurePixels());  // needed now: this frame waits, and the limit goes
+    EXPECT_TRUE(becomesReady(t[2]));
 }
