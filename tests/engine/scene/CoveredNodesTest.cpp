@@ -95,18 +95,57 @@ TEST_F(CoveredNodes, OnlyAWholeOpaqueCoverHidesWhatIsBelowIt) {
     };
     const Case cases[] = {
         {"an opaque picture over the surface", [](CoveredNodes& f) { return f.cover(); }, true},
-        {"the same turned and enlarged", [](CoveredNodes& f) { Sprite* s = f.cover(); s->setScale(2); s->setRotation(30); return s; }, true},
-        {"in a layer of its own", [](CoveredNodes& f) { Layer* l = Layer::create(); f.screen->addChild(l, 100); return f.cover(255, l); }, true},
-        {"at opacity 254", [](CoveredNodes& f) { Sprite* s = f.cover(); s->setOpacity(254); return s; }, false},
+        {"the same turned and enlarged",
+         [](CoveredNodes& f) {
+             Sprite* s = f.cover();
+             s->setScale(2);
+             s->setRotation(30);
+             return s;
+         },
+         true},
+        {"in a layer of its own",
+         [](CoveredNodes& f) {
+             Layer* l = Layer::create();
+             f.screen->addChild(l, 100);
+             return f.cover(255, l);
+         },
+         true},
+        {"at opacity 254",
+         [](CoveredNodes& f) {
+             Sprite* s = f.cover();
+             s->setOpacity(254);
+             return s;
+         },
+         false},
         {"with one transparent pixel", [](CoveredNodes& f) { return f.cover(0); }, false},
-        {"a unit short", [](CoveredNodes& f) { Sprite* s = f.cover(); s->setPositionX(385); return s; }, false},
-        {"hidden itself", [](CoveredNodes& f) { Sprite* s = f.cover(); s->setVisible(false); return s; }, false},
-        {"drawn before it", [](CoveredNodes& f) { Sprite* s = f.cover(); s->setLocalZOrder(-1); return s; }, false},
-        {"inside a scroll view's clip", [](CoveredNodes& f) {
+        {"a unit short",
+         [](CoveredNodes& f) {
+             Sprite* s = f.cover();
+             s->setPositionX(385);
+             return s;
+         },
+         false},
+        {"hidden itself",
+         [](CoveredNodes& f) {
+             Sprite* s = f.cover();
+             s->setVisible(false);
+             return s;
+         },
+         false},
+        {"drawn before it",
+         [](CoveredNodes& f) {
+             Sprite* s = f.cover();
+             s->setLocalZOrder(-1);
+             return s;
+         },
+         false},
+        {"inside a scroll view's clip",
+         [](CoveredNodes& f) {
              ScrollView* v = ScrollView::create();
              f.screen->addChild(v, 100);
              return f.cover(255, v);
-         }, false},
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
