@@ -15,9 +15,34 @@ bool DecodeJob::claim() {
     return _state.compare_exchange_strong(expected, RUNNING);
 }
 
-void DecodeJob::run() {
+namespace {
+// Pixels a worker decodes between looks at the allowance.
+constexpr std::uint64_t kSlicePixels = 16384;
+}  // namespace
+
+void DecodeJob::Pace::spend(std::uint64_t pixels) {
+    std::unique_lock lock(mutex);
+    wake.wait(lock, [this] { return stopping || mayStart(); });
+    if (perFrame && !lifted && !stopping) allowance -= static_cast<std::int64_t>(pixels);
+}
+
+bool DecodeJob::decode(Image& out, bool paced) {
+    std::shared_ptr<Pace> pace = paced ? _pace.lock() : nullptr;
+    if (!pace) return out.initWithFile(_path, &error);
+    PngRowDecoder rows;
+    if (!rows.open(_path, &error)) return false;
+    const std::uint32_t width = std::max(1u, rows.width());
+    const auto slice = static_cast<std::uint32_t>(std::max<std::uint64_t>(1, kSlicePixels / width));
+    for (std::uint32_t left = rows.height(); !rows.done(); left -= std::min(left, slice)) {
+        pace->spend(std::uint64_t(std::clamp(left, 1u, slice)) * width);
+        if (!rows.step(slice, &error)) return false;
+    }
+    return rows.take(out);
+}
+
+void DecodeJob::run(bool paced) {
     Image decoded;
-    const bool ok = decoded.initWithFile(_path, &error);
+    const bool ok = decode(decoded, paced);
     if (ok) {
         decoded.premultiplyAlpha();
         opaque = decoded.isFullyOpaque();
@@ -109,8 +134,8 @@ std::size_t DecodeQueue::queued() {
     return _jobs.size();
 }
 
-std::shared_ptr<DecodeJob> DecodeQueue::submit(const std::string& path, std::uint64_t pixels) {
-    auto job = std::make_shared<DecodeJob>(path, pixels);
+std::shared_ptr<DecodeJob> DecodeQueue::submit(const std::string& path) {
+    auto job = std::make_shared<DecodeJob>(path);
     job->_pace = _pace;
     {
         std::lock_guard lock(_pace->mutex);
@@ -144,9 +169,8 @@ void DecodeQueue::work() {
             _pace->wake.wait(lock, [this] { return _pace->stopping || (!_jobs.empty() && _pace->mayStart()); });
             if (_pace->stopping) return;
             job = takeNext();
-            if (_pace->perFrame && !_pace->lifted) _pace->allowance -= static_cast<std::int64_t>(job->_pixels);
         }
-        if (job->claim()) job->run();
+        if (job->claim()) job->run(true);
     }
 }
 

@@ -6,10 +6,11 @@
 // browser page without them), the queue has no workers and the main thread
 // decodes queued jobs in slices between frames.
 // Pacing: on a phone of two cores a worker decoding flat out takes a core
-// from the frame being drawn, so with a pace set the workers start jobs
-// only while the frame's allowance of pixels lasts (one job may overdraw it;
-// the next frames pay). A frame that waits for a picture lifts the limit
-// until the next allowance: it is stalled anyway, and the workers help.
+// from the frame being drawn, so with a pace set the workers decode only
+// while the frame's allowance of pixels lasts, a slice of rows at a time (a
+// large picture spreads over frames). A frame that waits for a picture
+// lifts the limit until the next allowance: it is stalled anyway, and the
+// workers help.
 #pragma once
 
 #include <atomic>
@@ -30,7 +31,7 @@ class DecodeQueue;
 
 class DecodeJob {
 public:
-    explicit DecodeJob(std::string path, std::uint64_t pixels = 0) : _path(std::move(path)), _pixels(pixels) {}
+    explicit DecodeJob(std::string path) : _path(std::move(path)) {}
 
     // Blocks until the result is there (running the job here if it is still
     // queued). True when the picture decoded.
@@ -51,11 +52,12 @@ private:
     friend class DecodeQueue;
     enum State { QUEUED, RUNNING, DONE, CANCELLED };
     bool claim();  // QUEUED → RUNNING
-    void run();
+    // paced: a worker's run, a slice of rows at a time as the pace allows.
+    void run(bool paced = false);
+    bool decode(Image& out, bool paced);
 
     struct Pace;  // the queue's allowance, which a wait lifts
     std::string _path;
-    std::uint64_t _pixels;
     std::weak_ptr<Pace> _pace;
     std::atomic<int> _state{QUEUED};
     bool _ok = false;
@@ -73,8 +75,7 @@ public:
     DecodeQueue(const DecodeQueue&) = delete;
     DecodeQueue& operator=(const DecodeQueue&) = delete;
 
-    // pixels: the picture's size (from its header), what the pace counts.
-    std::shared_ptr<DecodeJob> submit(const std::string& path, std::uint64_t pixels = 0);
+    std::shared_ptr<DecodeJob> submit(const std::string& path);
     // Pixels the workers may start decoding a frame; 0 (the default): no limit.
     void setPace(std::uint64_t pixelsPerFrame);
     // A new frame: its allowance (a debt left by an overdrawn job is kept,
@@ -106,6 +107,8 @@ struct DecodeJob::Pace {
     bool lifted = false;
     bool stopping = false;
     bool mayStart() const { return perFrame == 0 || lifted || allowance > 0; }
+    // Blocks until the frame's allowance has room, then spends `pixels` of it.
+    void spend(std::uint64_t pixels);
 };
 
 }  // namespace engine

@@ -190,6 +190,90 @@ bool Image::initWithMemory(const std::uint8_t* data, std::size_t size, std::stri
     return true;
 }
 
+struct PngRowDecoder::State {
+    File file;
+    SpngContext spng;
+    ImageHeader header;
+    ImageLimits limits;
+    std::vector<std::uint8_t> pixels;
+    bool progressive = false;
+    std::uint32_t rowsDone = 0;
+    explicit State(const std::string& path) : file(path) {}
+};
+
+PngRowDecoder::PngRowDecoder() = default;
+PngRowDecoder::~PngRowDecoder() { delete _state; }
+
+bool PngRowDecoder::open(const std::string& path, std::string* error, const ImageLimits& limits) {
+    delete _state;
+    _state = new State(path);
+    _done = false;
+    State& st = *_state;
+    st.limits = limits;
+    if (!openFile(st.file, error) || !configure(st.spng.ctx, limits, error)) return false;
+    int rc = spng_set_png_file(st.spng.ctx, st.file.f);
+    if (rc) return fail(error, "cannot read", rc);
+    if (!readHeaderFromContext(st.spng.ctx, limits, st.header, error)) return false;
+    spng_ihdr ihdr{};
+    rc = spng_get_ihdr(st.spng.ctx, &ihdr);
+    if (rc) return fail(error, "broken PNG", rc);
+    _width = st.header.width;
+    _height = st.header.height;
+    st.progressive = ihdr.interlace_method == 0;
+    if (!st.progressive) return true;
+    std::size_t size = 0;
+    rc = spng_decoded_image_size(st.spng.ctx, SPNG_FMT_RGBA8, &size);
+    if (rc) return fail(error, "broken PNG", rc);
+    try {
+        st.pixels.assign(size, 0);
+    } catch (const std::bad_alloc&) {
+        setError(error, "out of memory for " + std::to_string(size) + " bytes of pixels");
+        return false;
+    }
+    rc = spng_decode_image(st.spng.ctx, nullptr, 0, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+    if (rc) return fail(error, "broken PNG", rc);
+    return true;
+}
+
+bool PngRowDecoder::step(std::uint32_t rows, std::string* error) {
+    if (!_state) {
+        setError(error, "not open");
+        return false;
+    }
+    if (_done) return true;
+    State& st = *_state;
+    if (!st.progressive) {
+        if (!decodeFromContext(st.spng.ctx, st.limits, st.header, st.pixels, error)) return false;
+        _done = true;
+        return true;
+    }
+    const std::size_t stride = std::size_t(_width) * 4;
+    // After the last row one more call meets the end of the image data.
+    for (std::uint32_t i = 0; i < std::max(rows, 1u) || st.rowsDone == _height; ++i) {
+        spng_row_info info{};
+        int rc = spng_get_row_info(st.spng.ctx, &info);
+        if (!rc) rc = spng_decode_row(st.spng.ctx, st.pixels.data() + std::size_t(info.row_num) * stride, stride);
+        if (rc == SPNG_EOI) {
+            // As a whole decode: the last chunk's checksum is read after it.
+            rc = spng_decode_chunks(st.spng.ctx);
+            if (rc) return fail(error, "broken PNG", rc);
+            _done = true;
+            return true;
+        }
+        if (rc) return fail(error, "broken PNG", rc);
+        ++st.rowsDone;
+    }
+    return true;
+}
+
+bool PngRowDecoder::take(Image& out) {
+    if (!_done || !_state) return false;
+    const bool ok = out.initWithRGBA(_width, _height, std::move(_state->pixels));
+    delete _state;
+    _state = nullptr;
+    return ok;
+}
+
 bool Image::initWithRGBA(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> rgba) {
     clear();
     if (rgba.size() != std::size_t(width) * height * 4) return false;

@@ -87,4 +87,31 @@ private:
     std::vector<std::uint8_t> _pixels;
 };
 
+// Decodes a PNG file a few rows at a time, so a large picture can be spread
+// over frames: the same pixels and checks as Image::initWithFile. Interlaced
+// files decode whole in the first step.
+class PngRowDecoder {
+public:
+    PngRowDecoder();
+    ~PngRowDecoder();
+    PngRowDecoder(const PngRowDecoder&) = delete;
+    PngRowDecoder& operator=(const PngRowDecoder&) = delete;
+
+    // Reads the header; false (the reason in error) when the file is not a PNG.
+    bool open(const std::string& path, std::string* error = nullptr, const ImageLimits& limits = {});
+    // Decodes up to `rows` more rows (at least one); false on a broken file.
+    bool step(std::uint32_t rows, std::string* error = nullptr);
+    bool done() const { return _done; }
+    std::uint32_t width() const { return _width; }
+    std::uint32_t height() const { return _height; }
+    // The decoded picture (straight alpha) once done; the decoder is spent.
+    bool take(Image& out);
+
+private:
+    struct State;
+    State* _state = nullptr;
+    std::uint32_t _width = 0, _height = 0;
+    bool _done = false;
+};
+
 }  // namespace engine

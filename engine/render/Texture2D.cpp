@@ -46,7 +46,7 @@ Texture2D::~Texture2D() {
 
 void Texture2D::decodeInBackground(DecodeQueue& queue) {
     if (hasPixels() || _broken || !_fromFile || _pending) return;
-    _pending = queue.submit(_path, std::uint64_t(_width) * _height);
+    _pending = queue.submit(_path);
 }
 
 bool Texture2D::pixelsReady() const { return hasPixels() || (_pending && _pending->isDone()); }

@@ -327,6 +327,53 @@ TEST(ImageDecode, BrokenFilesFailCleanly) {
     }
 }
 
+// A file decoded a few rows a step gives the pixels of a whole decode, for
+// every colour type (interlaced files whole in the first step), and a file
+// broken in its image data fails in a step, as a whole decode does.
+TEST(ImageDecode, RowByRowGivesTheSamePixelsAndTheSameFailures) {
+    const fs::path dir = fs::temp_directory_path() / ("velmora-rows-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto decodeInRows = [](const fs::path& file, std::uint32_t rows, Image& out, std::string& error) {
+        engine::PngRowDecoder decoder;
+        if (!decoder.open(file.string(), &error)) return false;
+        for (int steps = 0; !decoder.done(); ++steps)
+            if (steps > 10000 || !decoder.step(rows, &error)) return false;
+        return decoder.take(out);
+    };
+    struct Case {
+        const char* what;
+        Bytes png;
+    };
+    const Bytes good = pngtest::writePng(pictureOf(6, 8, 16, 16, false));
+    Bytes badChecksum = good;
+    badChecksum[good.size() - 12 - 1] ^= 1;
+    const std::vector<Case> cases = {
+        {"rgba", good},
+        {"grey 1 bit", pngtest::writePng(pictureOf(0, 1, 13, 11, false))},
+        {"palette", pngtest::writePng(pictureOf(3, 4, 13, 11, false))},
+        {"rgb 16 bits", pngtest::writePng(pictureOf(2, 16, 9, 2, false))},
+        {"interlaced", pngtest::writePng(pictureOf(6, 8, 13, 11, true))},
+        {"bad image data checksum", badChecksum},
+        {"cut in the image data", Bytes(good.begin(), good.begin() + 8 + 25 + 8 + 20)},
+    };
+    for (const auto& c : cases) {
+        for (const std::uint32_t rows : {1u, 5u}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(rows) + " rows a step");
+            const fs::path file = dir / "p.png";
+            std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(c.png.data()),
+                                                        std::streamsize(c.png.size()));
+            Image whole, inRows;
+            std::string wholeError, rowsError;
+            const bool ok = whole.initWithFile(file.string(), &wholeError);
+            EXPECT_EQ(decodeInRows(file, rows, inRows, rowsError), ok) << rowsError;
+            EXPECT_EQ(rowsError.empty(), ok);
+            EXPECT_EQ(inRows.pixels(), whole.pixels());
+            EXPECT_EQ(inRows.width(), whole.width());
+        }
+    }
+    fs::remove_all(dir);
+}
+
 TEST_F(ImagePngSuite, ValidFilesDecodeAndBrokenOnesFailCleanly) {
     const auto names = suiteFiles(suite);
     ASSERT_GT(names.size(), 150u) << "PngSuite missing under " << suite;

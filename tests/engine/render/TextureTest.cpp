@@ -311,3 +311,29 @@ TEST_F(TextureFixture, PacedDecodingKeepsToEachFramesAllowanceUntilAFrameWaits) 
     ASSERT_TRUE(t[3]->ensurePixels());  // needed now: this frame waits, and the limit goes
     EXPECT_TRUE(becomesReady(t[2]));
 }
+
+// A picture larger than what the frames allow is decoded a slice of rows at
+// a time: with an allowance of one pixel a frame it stays undone however
+// long the thread has, until a frame needs it; then it is finished at once,
+// to the same pixels as a whole decode.
+TEST_F(TextureFixture, PacedDecodingSlicesALargePictureAndFinishesItWhenNeeded) {
+    pngtest::Picture p;
+    p.header = {128, 512, 8, 6};
+    p.samples = pngtest::patternSamples(p.header);
+    writeFile(root / "a" / "large.png", pngtest::writePng(p));
+    TextureCache cache(files);
+    cache.setDecodeWorkers(1);
+    cache.setDecodeInBackground(true);
+    cache.setDecodePace(1);
+    Texture2D* large = cache.addImage("large.png");
+    ASSERT_NE(large, nullptr);
+    for (int frame = 0; frame < 200; ++frame) {
+        cache.beginFrame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));  // time for the thread, were it unpaced
+    }
+    EXPECT_FALSE(large->pixelsReady());
+    ASSERT_TRUE(large->ensurePixels());
+    RefPtr<Texture2D> direct = Texture2D::createFromFile((root / "a" / "large.png").string());
+    ASSERT_TRUE(direct->ensurePixels());
+    EXPECT_EQ(large->getPixels(), direct->getPixels());
+}
