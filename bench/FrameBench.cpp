@@ -450,7 +450,9 @@ int main(int argc, char** argv) {
     });
     s.tap(703, 648);  // eyeballs, then on to the page with the next button
     s.wait(0.5);
-    for (int i = 0; i < 5; ++i) {
+    // The list scroll above turned the bar a page: four more reach the last
+    // (a fifth would page past it into the dress-up studio before the row).
+    for (int i = 0; i < 4; ++i) {
         s.tap(712, 152.48f);
         s.wait(1.05);
     }

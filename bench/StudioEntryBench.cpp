@@ -23,7 +23,10 @@ double longestFrame(GameSession& s, int frames) {
         const auto start = std::chrono::steady_clock::now();
         s.frame();
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (std::getenv("BENCH_VERBOSE") && ms > 40)
+        // BENCH_VERBOSE=MS lists the frames over MS (40 when no number is given).
+        static const char* verbose = std::getenv("BENCH_VERBOSE");
+        static const double over = verbose && std::atof(verbose) > 0 ? std::atof(verbose) : 40;
+        if (verbose && ms > over)
             std::printf("  frame %llu: %.1f ms (%s)\n", static_cast<unsigned long long>(s.platform().director().getTotalFrames()),
                         ms, RunningScreenName(s.platform().director()).c_str());
         worst = std::max(worst, ms);
