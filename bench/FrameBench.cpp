@@ -285,10 +285,11 @@ struct Bench {
             RenderOptions options;
         };
         const Stage all[] = {{"none", RenderOptions::none()},
-                             {"+culling", {true, false, false, false}},
-                             {"+occlusion", {true, true, false, false}},
-                             {"+bands", {true, true, true, false}},
-                             {"+interiors/cuts", {}}};
+                             {"+culling", {true, false, false, false, false}},
+                             {"+occlusion", {true, true, false, false, false}},
+                             {"+bands", {true, true, true, false, false}},
+                             {"+interiors/cuts", {true, true, true, true, false}},
+                             {"+kept layers", {}}};
         constexpr int kRounds = 6;
         Renderer& r = *s.platform().director().getRenderer();
         std::vector<double> ms[std::size(all)], floorMs;
