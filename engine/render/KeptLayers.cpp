@@ -31,6 +31,13 @@ bool sameClear(const KeptSurface& a, const KeptSurface& b) {
            a.clear.a == b.clear.a;
 }
 
+bool readsDestinationAlpha(const BlendFunc& b) {
+    constexpr std::uint32_t kDstAlpha = 0x0304, kOneMinusDstAlpha = 0x0305, kSaturate = 0x0308;
+    for (std::uint32_t f : {b.src, b.dst})
+        if (f == kDstAlpha || f == kOneMinusDstAlpha || f == kSaturate) return true;
+    return false;
+}
+
 PixelBox unite(const PixelBox& a, const PixelBox& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
@@ -134,6 +141,13 @@ const KeptLayers::Plan& KeptLayers::plan(const std::vector<KeptEntry>& entries, 
     _plan.dirty.clear();
     const PixelBox whole{0, 0, surface.width, surface.height};
     const double screen = double(whole.area());
+    // Blending that reads the destination's alpha could differ between the
+    // kept picture and a surface without alpha.
+    for (const KeptEntry& e : entries)
+        if (readsDestinationAlpha(e.blend)) {
+            forget();
+            return _plan;
+        }
     auto addBox = [&](std::vector<PixelBox>& to, const KeptEntry& e) {
         const PixelBox b = e.touched.intersect(whole);
         if (!b.empty()) to.push_back(b);

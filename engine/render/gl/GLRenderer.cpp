@@ -30,6 +30,7 @@ struct GLRenderer::Shared {
     std::unordered_map<const Texture2D*, GLuint> textures;
     std::unordered_set<GLRenderTarget*> targets;
     std::vector<GLuint> deadTextures, deadFramebuffers;
+    bool picturesGone = false;  // a picture's texture among them: its name may come back for another
 };
 
 class GLRenderTarget final : public RenderTargetBackend {
@@ -162,8 +163,9 @@ void GLRenderer::releaseDeadObjects() {
     if (!_shared->deadTextures.empty()) {
         for (GLuint t : _shared->deadTextures)
             if (t == _boundTexture) _boundTexture = 0;
-        // Its name may come back for another picture: what was kept by names goes.
-        _keptLayers.forget();
+        // What was kept by pictures' names goes.
+        if (_shared->picturesGone) _keptLayers.forget();
+        _shared->picturesGone = false;
         glDeleteTextures(static_cast<GLsizei>(_shared->deadTextures.size()), _shared->deadTextures.data());
         _shared->deadTextures.clear();
     }
@@ -304,6 +306,7 @@ std::uint32_t GLRenderer::textureHandle(Texture2D* texture) {
         if (auto shared = weak.lock()) {
             shared->textures.erase(texture);
             shared->deadTextures.push_back(handle);
+            shared->picturesGone = true;
         }
     });
     textures.emplace(texture, id);

@@ -74,6 +74,8 @@ public:
         o.cull = o.occlude = o.interiors = skip;
         setOptions(o);
     }
+    // How many quads the kept picture of the still layers holds (0: none kept).
+    std::size_t keptLayers() const { return _keptLayers.keptEntries(); }
     // Textures and programs this renderer holds on the GPU.
     std::size_t uploadedTextureCount() const;
     std::size_t linkedProgramCount() const { return _linker.size(); }
