@@ -137,6 +137,7 @@ long long KeptLayers::merge(std::vector<PixelBox>& boxes) const {
 const KeptLayers::Plan& KeptLayers::plan(const std::vector<KeptEntry>& entries, const KeptSurface& surface,
                                          bool window) {
     _plan.build = _plan.reuse = false;
+    _plan.tail = entries.size();
     _plan.kept.clear();
     _plan.dirty.clear();
     const PixelBox whole{0, 0, surface.width, surface.height};
@@ -152,24 +153,40 @@ const KeptLayers::Plan& KeptLayers::plan(const std::vector<KeptEntry>& entries, 
         const PixelBox b = e.touched.intersect(whole);
         if (!b.empty()) to.push_back(b);
     };
+    // Under a cover drawn over everything the copy would not show.
+    auto coveredFrom = [&](std::size_t from) {
+        for (std::size_t i = from; i < entries.size(); ++i)
+            if (entries[i].coversSurface) return true;
+        return false;
+    };
 
-    // Where this frame differs from the kept picture.
+    // Where this frame differs from the kept picture: what is new, moved or
+    // gone below the last kept quad. What comes after it is drawn over the
+    // copy as it is.
     long long keptDirty = -1;
+    bool covered = false;
     if (!_kept.empty() && sameSize(surface, _keptSurface) && (_keptCovers || sameClear(surface, _keptSurface))) {
         match(entries, _kept, _toKept);
+        std::size_t tail = 0;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (_toKept[i] >= 0) tail = i + 1;
         _keptSeen.assign(_kept.size(), false);
         _boxes.clear();
-        for (std::size_t i = 0; i < entries.size(); ++i)
+        for (std::size_t i = 0; i < tail; ++i)
             if (_toKept[i] < 0)
                 addBox(_boxes, entries[i]);
             else
                 _keptSeen[std::size_t(_toKept[i])] = true;
         for (std::size_t k = 0; k < _kept.size(); ++k)
             if (!_keptSeen[k]) addBox(_boxes, _kept[k]);
-        keptDirty = merge(_boxes);
-        if (double(keptDirty) <= kReuseDirty * screen) {
-            _plan.reuse = true;
-            _plan.dirty = _boxes;
+        covered = coveredFrom(tail);
+        if (tail > 0 && !covered) {
+            keptDirty = merge(_boxes);
+            if (double(keptDirty) <= kReuseDirty * screen) {
+                _plan.reuse = true;
+                _plan.tail = tail;
+                _plan.dirty = _boxes;
+            }
         }
     }
     if (!window) return _plan;
@@ -181,28 +198,32 @@ const KeptLayers::Plan& KeptLayers::plan(const std::vector<KeptEntry>& entries, 
         _toLast.assign(entries.size(), -1);
     _still.resize(entries.size());
     std::uint64_t stillFill = 0;
-    _boxes.clear();
+    std::size_t tail = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         _still[i] = _toLast[i] >= 0 ? _lastStill[std::size_t(_toLast[i])] + 1 : 0;
-        if (_still[i] >= kStillFrames)
+        if (_still[i] >= kStillFrames) {
             stillFill += entries[i].fill;
-        else
-            addBox(_boxes, entries[i]);
+            tail = i + 1;
+        }
     }
     // A new picture when none fits, or when one now would leave far less to
     // draw again than the one kept.
-    if (surface.cleared && double(stillFill) >= kWorthSurfaces * screen &&
+    if (surface.cleared && !covered && double(stillFill) >= kWorthSurfaces * screen && !coveredFrom(tail) &&
         (!_plan.reuse || keptDirty > 0)) {
+        _boxes.clear();
+        for (std::size_t i = 0; i < tail; ++i)
+            if (_still[i] < kStillFrames) addBox(_boxes, entries[i]);
         const long long newDirty = merge(_boxes);
         if (double(newDirty) <= kNewDirty * screen &&
             (!_plan.reuse || 2 * newDirty + static_cast<long long>(0.05 * screen) < keptDirty)) {
             _plan.build = _plan.reuse = true;
-            _plan.kept.resize(entries.size());
+            _plan.tail = tail;
+            _plan.kept.assign(entries.size(), false);
             _kept.clear();
             _keptCovers = false;
-            for (std::size_t i = 0; i < entries.size(); ++i) {
-                _plan.kept[i] = _still[i] >= kStillFrames;
-                if (!_plan.kept[i]) continue;
+            for (std::size_t i = 0; i < tail; ++i) {
+                if (_still[i] < kStillFrames) continue;
+                _plan.kept[i] = true;
                 _kept.push_back(entries[i]);
                 _keptCovers = _keptCovers || entries[i].coversSurface;
             }
@@ -210,7 +231,9 @@ const KeptLayers::Plan& KeptLayers::plan(const std::vector<KeptEntry>& entries, 
             _plan.dirty = _boxes;
         }
     }
-    if (!_plan.reuse) _kept.clear();  // it no longer shows what the window draws
+    // A picture that no longer shows what the window draws goes; under a
+    // cover it may show again once the cover goes.
+    if (!_plan.reuse && !covered) _kept.clear();
     _last = entries;
     _lastStill = _still;
     _lastSurface = surface;

@@ -1,9 +1,11 @@
 // KeptLayers: most of a screen stays the same from frame to frame while a
-// few things move (sparkles, a bouncing button). A picture is kept of what
-// stayed the same; a frame is then that picture copied once, opaque, and
-// every layer drawn again only inside the few boxes where something moved,
-// appeared or went. Pixels are those of drawing every layer: outside the
-// boxes the frame's layers are the kept ones, in the same order. This
+// few things move (sparkles, a bouncing button, a fading overlay). A picture
+// is kept of what stayed the same; a frame is then that picture copied once,
+// opaque, every layer below the last kept one drawn again only inside the few
+// boxes where something moved, appeared or went, and what lies over all the
+// kept layers drawn as usual. Pixels are those of drawing every layer:
+// outside the boxes the layers under the top ones are the kept ones, in the
+// same order. This
 // decides what to keep and where a frame differs; it knows no GL: the GL
 // renderer draws by its plans, the null renderer counts by them.
 #pragma once
@@ -53,7 +55,10 @@ public:
     struct Plan {
         bool build = false;         // first draw the entries marked in `kept` alone into the kept picture
         std::vector<bool> kept;     // (with build) the entries it holds
-        bool reuse = false;         // copy the kept picture, then draw the entries again inside `dirty` only
+        // Copy the kept picture, draw the entries before `tail` again inside
+        // `dirty` only, then those from `tail` on as usual.
+        bool reuse = false;
+        std::size_t tail = 0;
         std::vector<PixelBox> dirty;  // disjoint boxes where the frame may differ from the kept picture
     };
     // For the first drawing of a surface in a frame. Only the window's own

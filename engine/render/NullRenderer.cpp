@@ -109,7 +109,7 @@ struct NullRenderer::Counting {
         s.drawn = true;
         if (!keptDrawn) {
             all();
-            count(nullptr);
+            count(0, order.size(), nullptr);
         }
         pending.clear();
         quads.clear();
@@ -154,7 +154,7 @@ struct NullRenderer::Counting {
             for (std::size_t i = 0; i < plan.kept.size(); ++i)
                 if (plan.kept[i]) order.push_back(static_cast<std::uint32_t>(i));
             findVisible();
-            count(nullptr);
+            count(0, order.size(), nullptr);
         }
         if (!plan.reuse) return false;
         ++stats.drawCalls;
@@ -162,7 +162,8 @@ struct NullRenderer::Counting {
         if (statTexture && statTexture != kept) ++stats.textureSwitches;
         statTexture = kept;
         all();
-        for (const PixelBox& box : plan.dirty) count(&box);
+        for (const PixelBox& box : plan.dirty) count(0, plan.tail, &box);
+        count(plan.tail, order.size(), nullptr);
         return true;
     }
 
@@ -183,10 +184,10 @@ struct NullRenderer::Counting {
         occlusion.run(rangeTouched, rangeCovers, rangeCuts, options.interiors);
     }
 
-    // The quads of `order`, only inside `within` when given.
-    void count(const PixelBox* within) {
+    // The quads of order[from, to), only inside `within` when given.
+    void count(std::size_t from, std::size_t to, const PixelBox* within) {
         const Pending* batch = nullptr;
-        for (std::size_t k = 0; k < order.size(); ++k) {
+        for (std::size_t k = from; k < to; ++k) {
             const std::size_t i = order[k];
             const OcclusionPass::Visible whole{};
             const OcclusionPass::Visible& vis = options.occlude ? occlusion.visible()[k] : whole;

@@ -514,7 +514,7 @@ void GLRenderer::flush() {
         _order.resize(_pending.size());
         for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<std::uint32_t>(i);
         findVisible(_order);
-        drawVisible(_order, nullptr);
+        drawVisible(_order, 0, _order.size(), nullptr);
     }
     clearPending();
 }
@@ -563,13 +563,14 @@ int GLRenderer::clipWithin(int clip, const PixelBox& within) {
     return id;
 }
 
-void GLRenderer::drawVisible(const std::vector<std::uint32_t>& order, const PixelBox* within) {
+void GLRenderer::drawVisible(const std::vector<std::uint32_t>& order, std::size_t from, std::size_t to,
+                             const PixelBox* within) {
     const bool occlude = options().occlude;
     const Surface& surface = currentSurface();
     const PixelScale scale = scaleOf(surface.width, surface.height, surface.worldWidth, surface.worldHeight);
     _withinClips.clear();
     _kind = BatchKind::NONE;
-    for (std::size_t k = 0; k < order.size(); ++k) {
+    for (std::size_t k = from; k < to; ++k) {
         const std::size_t i = order[k];
         const Vertex* v = _vertices.data() + i * 4;
         const Pending& p = _pending[i];
@@ -672,7 +673,7 @@ bool GLRenderer::drawKeptLayers() {
         for (std::size_t i = 0; i < plan.kept.size(); ++i)
             if (plan.kept[i]) _order.push_back(static_cast<std::uint32_t>(i));
         findVisible(_order);
-        drawVisible(_order, nullptr);
+        drawVisible(_order, 0, _order.size(), nullptr);
         bindSurface(surface);
     }
     if (!plan.reuse) return false;
@@ -693,7 +694,8 @@ bool GLRenderer::drawKeptLayers() {
     drawBatch();
     _kind = BatchKind::NONE;
 
-    // Then every layer again, from the clear colour, inside each box that changed.
+    // Then the layers under the top ones again, from the clear colour, inside
+    // each box that changed; then the top ones.
     _order.resize(_pending.size());
     for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<std::uint32_t>(i);
     findVisible(_order);
@@ -703,8 +705,9 @@ bool GLRenderer::drawKeptLayers() {
         _scissor = kClipUnknown;
         glClearColor(surface.clear.r, surface.clear.g, surface.clear.b, surface.clear.a);
         glClear(GL_COLOR_BUFFER_BIT);
-        drawVisible(_order, &box);
+        drawVisible(_order, 0, plan.tail, &box);
     }
+    drawVisible(_order, plan.tail, _order.size(), nullptr);
     return true;
 }
 

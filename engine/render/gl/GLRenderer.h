@@ -119,10 +119,11 @@ private:
     void splitOverInterior(const Quad& q, const std::vector<PixelRect>& interior, float tw, float th);
     void drawBatch();
     // Which of the pending quads in order (indices) later ones of them hide
-    // or cut, then draws those on the bound surface, only inside `within`
-    // when given.
+    // or cut; then draws those of order[from, to) on the bound surface, only
+    // inside `within` when given.
     void findVisible(const std::vector<std::uint32_t>& order);
-    void drawVisible(const std::vector<std::uint32_t>& order, const PixelBox* within);
+    void drawVisible(const std::vector<std::uint32_t>& order, std::size_t from, std::size_t to,
+                     const PixelBox* within);
     int clipWithin(int clip, const PixelBox& within);
     bool touches(const OcclusionPass::Visible& vis, const PixelBox& touched, const PixelBox& within) const;
     // On a surface's first drawing in a frame: what stayed the same drawn into

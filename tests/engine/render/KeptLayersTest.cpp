@@ -25,10 +25,11 @@ KeptEntry entry(std::uintptr_t texture, int x, int y, int w, int h, bool opaque 
     return e;
 }
 
-// A background, a translucent picture over most of it, a small one, and a small thing at x.
+// A background, a small thing at x, a translucent picture over most of the
+// screen and a small one: what moves is under what stays.
 std::vector<KeptEntry> screen(int moverX) {
-    return {entry(1, 0, 0, kW, kH, true), entry(2, 40, 40, 320, 320), entry(5, 300, 300, 8, 8),
-            entry(3, moverX, 40, 6, 6)};
+    return {entry(1, 0, 0, kW, kH, true), entry(3, moverX, 40, 6, 6), entry(2, 40, 40, 320, 320),
+            entry(5, 300, 300, 8, 8)};
 }
 
 const KeptSurface kWindow{kW, kH, float(kW), float(kH), {0, 0, 0, 1}, true};
@@ -42,7 +43,7 @@ TEST(KeptLayers, KeepsWhatStayedAndRedrawsOnlyWhereSomethingMoved) {
     }
     const auto& built = kept.plan(screen(22), kWindow, true);
     ASSERT_TRUE(built.build && built.reuse);
-    EXPECT_EQ(built.kept, (std::vector<bool>{true, true, true, false}));
+    EXPECT_EQ(built.kept, (std::vector<bool>{true, false, true, true}));
     EXPECT_EQ(built.dirty, (std::vector<PixelBox>{{22, 40, 28, 46}}));
     EXPECT_EQ(kept.keptEntries(), 3u);
     // Later frames copy it and draw only the moved thing's box again.
@@ -54,11 +55,25 @@ TEST(KeptLayers, KeepsWhatStayedAndRedrawsOnlyWhereSomethingMoved) {
     // again where they were and are; boxes that overlap become one, so each
     // pixel is drawn again once.
     auto changed = screen(30);
-    changed.erase(changed.begin() + 2);
-    changed.push_back(entry(4, 33, 43, 10, 10));
+    changed.erase(changed.begin() + 3);
+    changed.insert(changed.begin() + 2, entry(4, 33, 43, 10, 10));
     const auto& gone = kept.plan(changed, kWindow, true);
     ASSERT_TRUE(gone.reuse);
     EXPECT_EQ(gone.dirty, (std::vector<PixelBox>{{30, 40, 43, 53}, {300, 300, 308, 308}}));
+    // What changes over all the kept layers (an overlay fading out) is drawn
+    // over the copy: no box.
+    auto faded = screen(30);
+    const std::size_t top = faded.size();
+    for (int frame = 0; frame < 3; ++frame) {
+        faded.resize(top);
+        faded.push_back(entry(8, 0, 0, kW, kH));
+        faded.back().quad.bl.color.a = static_cast<std::uint8_t>(200 - frame * 50);
+        kept.plan(faded, kWindow, true);
+    }
+    const auto& fading = kept.plan(faded, kWindow, true);
+    ASSERT_TRUE(fading.reuse);
+    EXPECT_EQ(fading.tail, top);
+    EXPECT_EQ(fading.dirty, (std::vector<PixelBox>{{30, 40, 36, 46}}));
 }
 
 TEST(KeptLayers, NothingKeptThatIsNotWorthACopyOrDoesNotStay) {
@@ -71,13 +86,13 @@ TEST(KeptLayers, NothingKeptThatIsNotWorthACopyOrDoesNotStay) {
         {"just a background", [](int) { return std::vector<KeptEntry>{entry(1, 0, 0, kW, kH, true)}; }},
         // What moves covers most of the screen.
         {"a big mover", [](int f) {
-             return std::vector<KeptEntry>{entry(1, 0, 0, kW, kH, true), entry(2, 0, 0, kW, kH),
-                                           entry(3, f % 2, 0, 240, 360)};
+             return std::vector<KeptEntry>{entry(1, 0, 0, kW, kH, true), entry(3, f % 2, 0, 240, 360),
+                                           entry(2, 0, 0, kW, kH)};
          }},
         // A uniform changing each frame makes its quad a mover.
         {"a changing program", [](int f) {
              auto e = screen(20);
-             e[1].programVersion = std::uint64_t(f);
+             e[2].programVersion = std::uint64_t(f);
              return e;
          }},
     };
@@ -125,7 +140,7 @@ TEST(KeptLayers, ManyMoversAreDrawnAgainInAFewDisjointBoxes) {
     KeptLayers kept;
     auto sparkles = [](int f) {
         auto e = screen(20);
-        for (int i = 0; i < 40; ++i) e.push_back(entry(7, (i * 13 + f) % 95, (i * 29) % 95, 3, 3));
+        for (int i = 0; i < 40; ++i) e.insert(e.begin() + 1, entry(7, (i * 13 + f) % 95, (i * 29) % 95, 3, 3));
         return e;
     };
     const KeptLayers::Plan* p = nullptr;

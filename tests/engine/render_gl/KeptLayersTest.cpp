@@ -3,7 +3,8 @@
 // on the window, in a capture of the same size and in a render target. The
 // scene has what the game's screens have: an opaque background, a sparkle
 // moving under translucent pictures, a clip, a dim colour quad, a program
-// whose uniform changes now and then, and a picture that comes and goes.
+// whose uniform changes now and then, a picture that goes, and a fading veil
+// over it all.
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
@@ -67,6 +68,9 @@ protected:
         shaded->setUniformFloat("u_shade", f < 11 ? 1.0f : 0.6f);
         quads(soft.get(), shaded.get(), quadAt(44.2f, 4.1f, 16, 12));
         if (f < 9) quads(sparkle.get(), nullptr, quadAt(50, 40, 8, 8));  // kept, then gone
+        // Over everything, a veil fading as a screen's overlay does.
+        const std::uint8_t veil = static_cast<std::uint8_t>((f * 17) % 120);
+        gl->submitColorQuad(quadAt(0, 0, kSize, kSize, {0, 0, 0, veil}));
     }
 
     Image window() {
