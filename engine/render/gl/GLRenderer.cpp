@@ -285,16 +285,7 @@ std::uint32_t GLRenderer::textureHandle(Texture2D* texture) {
     }
     while (glGetError() != GL_NO_ERROR) {
     }
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    _boundTexture = id;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture->getPixels().data());
+    GLuint id = newTexture(w, h, GL_LINEAR, texture->getPixels().data());
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         if (_reportedTextures.insert(texture->getPath()).second)
             log("GL: texture upload failed (error 0x%x): %s", e, texture->getPath().c_str());
@@ -311,6 +302,20 @@ std::uint32_t GLRenderer::textureHandle(Texture2D* texture) {
     });
     textures.emplace(texture, id);
     texture->freePixels();
+    return id;
+}
+
+std::uint32_t GLRenderer::newTexture(int width, int height, int filter, const void* pixels) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    _boundTexture = id;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     return id;
 }
 
@@ -508,7 +513,7 @@ void GLRenderer::flush() {
         return;
     }
     Surface& surface = currentSurface();
-    const bool kept = options().retain && !surface.drawn && !surface.discard && drawKeptLayers();
+    const bool kept = options().retain && !_keptUnavailable && !surface.drawn && !surface.discard && drawKeptLayers();
     surface.drawn = true;
     if (!kept) {
         _order.resize(_pending.size());
@@ -720,23 +725,17 @@ bool GLRenderer::makeKeptPicture(int width, int height) {
     if (width <= 0 || height <= 0 || width > _maxTextureSize || height > _maxTextureSize) return false;
     while (glGetError() != GL_NO_ERROR) {
     }
-    glGenTextures(1, &_keptTexture);
-    glBindTexture(GL_TEXTURE_2D, _keptTexture);
-    _boundTexture = _keptTexture;
     // Copied texel for pixel: nearest keeps every value exact.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    _keptTexture = newTexture(width, height, GL_NEAREST, nullptr);
     glGenFramebuffers(1, &_keptFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, _keptFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _keptTexture, 0);
     const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR;
     glBindFramebuffer(GL_FRAMEBUFFER, currentSurface().fbo);
     if (!ok) {
-        // Drawing goes on as before, every layer each frame.
+        // Drawing goes on as before, every layer each frame, from now on.
         log("GL: no picture of %d x %d can be kept of the still layers; they are drawn each frame", width, height);
+        _keptUnavailable = true;
         glDeleteFramebuffers(1, &_keptFbo);
         glDeleteTextures(1, &_keptTexture);
         _keptFbo = _keptTexture = 0;
@@ -866,14 +865,7 @@ std::unique_ptr<RenderTargetBackend> GLRenderer::createRenderTarget(int width, i
     flush();
     while (glGetError() != GL_NO_ERROR) {
     }
-    glGenTextures(1, &target->texture);
-    glBindTexture(GL_TEXTURE_2D, target->texture);
-    _boundTexture = target->texture;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    target->texture = newTexture(w, h, GL_LINEAR, nullptr);
     glGenFramebuffers(1, &target->fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->texture, 0);

@@ -108,6 +108,9 @@ private:
     explicit GLRenderer(std::shared_ptr<GLContext> context);
     bool initGL(std::string* error);
     std::uint32_t textureHandle(Texture2D* texture);
+    // A bound texture of width x height, clamped, filtered by `filter`, from
+    // RGBA pixels (null: undefined); errors are left in glGetError.
+    std::uint32_t newTexture(int width, int height, int filter, const void* pixels);
     void addQuad(BatchKind kind, std::uint32_t handle, GLProgramState* state, const BlendFunc& blend,
                  const Quad& quad, bool opaque);
     int pendingClip();
@@ -187,6 +190,7 @@ private:
     std::vector<int> _withinClips;      // each clip's box within a changed box, in _clipBoxes
     RenderOptions _keptUnder;  // the options it was drawn with
     std::uint32_t _keptFbo = 0, _keptTexture = 0;
+    bool _keptUnavailable = false;  // the driver refused the kept picture once: not asked again
     int _keptWidth = 0, _keptHeight = 0;
 
     RenderStats _current, _last;

@@ -24,18 +24,7 @@ Quad quadAt(float x, float y, float w, float h, Color4B tint = {255, 255, 255, 2
 }
 
 RefPtr<Texture2D> picture(std::uint32_t w, std::uint32_t h, std::uint8_t alpha) {
-    std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
-    for (std::uint32_t y = 0; y < h; ++y)
-        for (std::uint32_t x = 0; x < w; ++x) {
-            std::uint8_t* p = &px[(std::size_t(y) * w + x) * 4];
-            p[0] = static_cast<std::uint8_t>(x * 37 + y * 11);
-            p[1] = static_cast<std::uint8_t>(x * 5 + y * 23);
-            p[2] = static_cast<std::uint8_t>(255 - x * 3 - y * 7);
-            p[3] = alpha;
-        }
-    Image image;
-    image.initWithRGBA(w, h, std::move(px));
-    return Texture2D::createFromImage(std::move(image));
+    return Texture2D::createFromImage(gradientImage(w, h, [alpha](auto, auto) { return alpha; }));
 }
 
 class KeptLayersGL : public GLFixture {
