@@ -259,6 +259,7 @@ int coresToRunOn() {
 
 struct Bench {
     GameSession& s;
+    double slowFrames = 0;  // --slow X: list each measured frame over X floors
     std::vector<Op> floorFrame;  // one opaque picture over the whole frame
     Size design;
 
@@ -285,10 +286,11 @@ struct Bench {
             RenderOptions options;
         };
         const Stage all[] = {{"none", RenderOptions::none()},
-                             {"+culling", {true, false, false, false}},
-                             {"+occlusion", {true, true, false, false}},
-                             {"+bands", {true, true, true, false}},
-                             {"+interiors/cuts", {}}};
+                             {"+culling", {true, false, false, false, false}},
+                             {"+occlusion", {true, true, false, false, false}},
+                             {"+bands", {true, true, true, false, false}},
+                             {"+interiors/cuts", {true, true, true, true, false}},
+                             {"+kept layers", {}}};
         constexpr int kRounds = 6;
         Renderer& r = *s.platform().director().getRenderer();
         std::vector<double> ms[std::size(all)], floorMs;
@@ -296,7 +298,9 @@ struct Bench {
         for (int round = 0; round < kRounds; ++round)
             for (std::size_t k = 0; k < std::size(all); ++k) {
                 r.setOptions(all[k].options);
-                s.frames(2);  // the first frame after a switch may still upload or link
+                // The first frame after a switch may still upload or link; the
+                // kept picture of the still layers is made on the third.
+                s.frames(4);
                 const std::size_t from = s.timing().samples.size();
                 s.frames(std::max(1, frames / kRounds));
                 const auto part = lastSamples(from);
@@ -324,10 +328,16 @@ struct Bench {
         floorFrames(20, floorMs);
         const std::size_t from = s.timing().samples.size();
         act();
-        const Figures f = summarize(lastSamples(from));
+        const std::vector<double> samples = lastSamples(from);
+        const Figures f = summarize(samples);
         const RenderStats st = s.platform().director().getRenderer()->lastFrameStats();
         floorFrames(20, floorMs);
         const double floor = summarize(floorMs).mean;
+        if (slowFrames > 0)
+            for (std::size_t i = 0; i < samples.size(); ++i)
+                if (samples[i] > slowFrames * floor)
+                    std::printf("    %s frame %zu of %zu: %.2f ms (%.2f floors)\n", screen, i + 1, samples.size(),
+                                samples[i], samples[i] / floor);
         std::printf("  %-30s %-12s %7.2f %7.2f %7.2f  %6.2f   %5.2f %5.2f %5.2f  %5u %5u\n", screen,
                     RunningScreenName(s.platform().director()).c_str(), f.mean, f.p99, f.max, floor, f.mean / floor,
                     f.p99 / floor, f.max / floor, st.drawCalls, st.quads);
@@ -339,9 +349,11 @@ struct Bench {
 int main(int argc, char** argv) {
     int frames = 120;
     bool list = false;  // --list: each compared frame's submissions, to see where the fill goes
+    double slow = 0;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(1, std::atoi(argv[++i]));
         if (!std::strcmp(argv[i], "--list")) list = true;
+        if (!std::strcmp(argv[i], "--slow") && i + 1 < argc) slow = std::atof(argv[++i]);
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const fs::path data = fs::temp_directory_path() / ("velmora-frame-bench-" + std::to_string(::getpid()));
@@ -378,7 +390,7 @@ int main(int argc, char** argv) {
         d.getRenderer()->finish();
         if (i >= 10) floorMs.push_back(msSince(t0));
     }
-    Bench b{s, record(d), win};
+    Bench b{s, slow, record(d), win};
     {
         const Figures f = summarize(floorMs);
         std::printf("fill floor (one opaque %d x %d quad): mean %.2f ms, p99 %.2f, max %.2f (%d cores)\n", kW, kH,
@@ -392,34 +404,43 @@ int main(int argc, char** argv) {
     // The peer comparison: the quads of the screen now, drawn by both.
     SdlReplay peer;
     std::string peerLines =
-        "  screen            quads   ours ms  ours, stages off ms   SDL2 ms   SDL2/ours   submit ms (ours, off)\n";
+        "  screen            quads   ours ms  not kept ms  stages off ms   SDL2 ms   SDL2/ours   SDL2/not kept"
+        "   submit ms (ours, off)\n";
     if (!peer.open()) peerLines = std::string("  SDL2's GLES2 renderer unavailable: ") + SDL_GetError() + "\n";
     auto compare = [&](const char* name) {
         if (list) printList(name, record(d));
         if (!peer.sdl) return;
-        // What the scene submits, zero-area and hidden quads included.
+        // What the scene submits, zero-area and hidden quads included, drawn
+        // again frame after frame as a screen at rest is: in turns of a few
+        // frames each, so the kept picture is made before a turn is timed.
         const std::vector<Op> ops = record(d);
         std::size_t quads = 0;
         for (const Op& op : ops) quads += op.quads.size();
         Renderer& r = *d.getRenderer();
-        std::vector<double> ours, plain, theirs, oursCpu, plainCpu;
-        for (int i = 0; i < frames + 10; ++i) {
-            auto t0 = Clock::now();
-            const double cpu = replayOurs(r, ops, win);
-            if (i >= 10) ours.push_back(msSince(t0)), oursCpu.push_back(cpu);
-            r.setOptions(RenderOptions::none());
-            t0 = Clock::now();
-            const double plainSubmit = replayOurs(r, ops, win);
-            if (i >= 10) plain.push_back(msSince(t0)), plainCpu.push_back(plainSubmit);
-            r.setOptions({});
-            t0 = Clock::now();
-            peer.draw(ops, win);
-            if (i >= 10) theirs.push_back(msSince(t0));
-        }
-        const double a = summarize(ours).mean, p = summarize(plain).mean, t = summarize(theirs).mean;
-        char line[200];
-        std::snprintf(line, sizeof line, "  %-16s %6zu %9.2f %20.2f %9.2f %11.2f   %6.3f %6.3f\n", name, quads, a, p, t,
-                      t / a, summarize(oursCpu).mean, summarize(plainCpu).mean);
+        RenderOptions notKept;
+        notKept.retain = false;
+        struct Way {
+            RenderOptions options;
+            bool sdl;
+            std::vector<double> ms, submit;
+        } ways[] = {{{}, false, {}, {}}, {notKept, false, {}, {}}, {RenderOptions::none(), false, {}, {}},
+                    {{}, true, {}, {}}};
+        constexpr int kRounds = 6, kWarm = 4;
+        for (int round = 0; round < kRounds; ++round)
+            for (Way& way : ways) {
+                r.setOptions(way.options);
+                for (int i = 0; i < kWarm + std::max(1, frames / kRounds); ++i) {
+                    const auto t0 = Clock::now();
+                    const double submitted = way.sdl ? (peer.draw(ops, win), 0.0) : replayOurs(r, ops, win);
+                    if (i >= kWarm) way.ms.push_back(msSince(t0)), way.submit.push_back(submitted);
+                }
+            }
+        r.setOptions({});
+        const double a = summarize(ways[0].ms).mean, k = summarize(ways[1].ms).mean, p = summarize(ways[2].ms).mean,
+                     t = summarize(ways[3].ms).mean;
+        char line[240];
+        std::snprintf(line, sizeof line, "  %-16s %6zu %9.2f %12.2f %14.2f %9.2f %11.2f %15.2f   %6.3f %6.3f\n", name,
+                      quads, a, k, p, t, t / a, t / k, summarize(ways[0].submit).mean, summarize(ways[2].submit).mean);
         peerLines += line;
     };
 
@@ -474,8 +495,9 @@ int main(int argc, char** argv) {
 
     std::printf("\nthe same frame's quads replayed, finished each frame (%d frames):\n%s", frames, peerLines.c_str());
     if (peer.sdl)
-        std::printf("  (ratio: SDL2's mean / ours; above 1 means ours is faster; %s. submit: until the frame is\n"
-                    "   handed to the driver, before glFinish: our CPU work with every stage on and with none)\n",
+        std::printf("  (ratio: SDL2's mean / ours; above 1 means ours is faster; %s. not kept: every stage but\n"
+                    "   the kept layers, as a list drawn once would be. submit: until the frame is handed to the\n"
+                    "   driver, before glFinish: our CPU work with every stage on and with none)\n",
                     peer.name.c_str());
     std::error_code ec;
     fs::remove_all(data, ec);

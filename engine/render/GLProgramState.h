@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,10 +28,18 @@ public:
     static GLProgramState* create(GLProgram* program);
 
     GLProgram* getGLProgram() const { return _program.get(); }
-    void setUniformFloat(const std::string& name, float value) { _values[name] = value; }
-    void setUniformMat3(const std::string& name, const std::array<float, 9>& m) { _values[name] = m; }
-    void setUniformMat4(const std::string& name, const std::array<float, 16>& m) { _values[name] = m; }
-    void setUniformCallback(const std::string& name, UniformCallback cb) { _values[name] = std::move(cb); }
+    void setUniformFloat(const std::string& name, float value) { set(name, value); }
+    void setUniformMat3(const std::string& name, const std::array<float, 9>& m) { set(name, m); }
+    void setUniformMat4(const std::string& name, const std::array<float, 16>& m) { set(name, m); }
+    // The value a callback gives is taken to change only when the callback is
+    // set again: set it again whenever what it reads changes.
+    void setUniformCallback(const std::string& name, UniformCallback cb) {
+        _values[name] = std::move(cb);
+        ++_version;
+    }
+    // Changes whenever a value may have changed, so a renderer may reuse what
+    // it drew with this state while it stays the same.
+    std::uint64_t version() const { return _version; }
 
     // Whether the program draws fully opaque wherever the texels it reads are
     // (whatever the tint): then a picture's opaque interior may be drawn
@@ -44,8 +53,16 @@ public:
 
 private:
     GLProgramState() = default;
+    template <class T>
+    void set(const std::string& name, const T& value) {
+        auto it = _values.find(name);
+        if (it != _values.end() && std::holds_alternative<T>(it->second) && std::get<T>(it->second) == value) return;
+        _values[name] = value;
+        ++_version;
+    }
     RefPtr<GLProgram> _program;
     std::map<std::string, Value> _values;
+    std::uint64_t _version = 0;
     bool _opaqueOverOpaque = false;
 };
 

@@ -1,11 +1,13 @@
 // The renderer "none": counts a frame's draw calls, quads and texture
 // switches the way the GL renderer's flush would draw them, with the same
-// visibility rules (QuadVisibility), and draws nothing.
+// visibility rules (QuadVisibility) and the same kept layers
+// (KeptLayers), and draws nothing.
 #include <array>
 
 #include "engine/render/Image.h"
 #include "engine/render/QuadVisibility.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/KeptLayers.h"
 #include "engine/render/Texture2D.h"
 
 namespace engine {
@@ -30,11 +32,20 @@ constexpr int kNoClip = -1, kClipUnknown = -2;
 constexpr PixelBox kEverywhere{-1000000000, -1000000000, 1000000000, 1000000000};
 }  // namespace
 
+// What lasts from frame to frame: the layers a kept picture would hold.
+struct NullRenderer::Kept {
+    KeptLayers layers;
+    std::vector<KeptEntry> entries;
+    RenderOptions under;  // the options they were counted with
+};
+
 struct NullRenderer::Counting {
     struct Surface {
         int width = 1, height = 1;  // pixels
         float worldWidth = 1, worldHeight = 1;
         std::vector<PixelBox> clips;
+        Color4F clear;
+        bool cleared = true, drawn = false;
         PixelScale scale() const { return {float(width) / worldWidth, float(height) / worldHeight}; }
     };
     struct Pending {
@@ -48,12 +59,15 @@ struct NullRenderer::Counting {
     Surface base;
     std::vector<Surface> targets;
     std::vector<Pending> pending;
-    std::vector<PixelBox> clipBoxes, touched, covers;
-    std::vector<bool> cuts;
+    std::vector<Quad> quads;
+    std::vector<PixelBox> clipBoxes, touched, covers, rangeTouched, rangeCovers;
+    std::vector<bool> cuts, rangeCuts;
+    std::vector<std::uint32_t> order;  // the pending quads a pass counts
     OcclusionPass occlusion;
     RenderOptions options;
     int clipId = kClipUnknown;
-    const Texture2D* statTexture = nullptr;
+    const void* statTexture = nullptr;
+    Kept* kept = nullptr;
 
     Surface& surface() { return targets.empty() ? base : targets.back(); }
 
@@ -78,6 +92,7 @@ struct NullRenderer::Counting {
             cut = options.occlude && options.interiors && cuttable(quad);
         }
         pending.push_back({texture, program, blend, s.clips.empty() ? kNoClip : clipId});
+        quads.push_back(quad);
         touched.push_back(t);
         covers.push_back(c);
         cuts.push_back(cut);
@@ -85,16 +100,107 @@ struct NullRenderer::Counting {
 
     // What the GL renderer's flush draws of the pending quads: the visible
     // ones (a quad cut to what later opaque ones leave counts its pieces), a
-    // draw call for each run sharing picture, program, blend and clip.
+    // draw call for each run sharing picture, program, blend and clip; or the
+    // kept picture and the quads again inside each box that changed.
     void flush() {
         if (pending.empty()) return;
-        if (options.occlude) occlusion.run(touched, covers, cuts, options.interiors);
-        const Pending* batch = nullptr;
+        Surface& s = surface();
+        const bool keptDrawn = options.retain && !s.drawn && countKept(s);
+        s.drawn = true;
+        if (!keptDrawn) {
+            all();
+            count(0, order.size(), nullptr);
+        }
+        pending.clear();
+        quads.clear();
+        touched.clear();
+        covers.clear();
+        cuts.clear();
+        clipBoxes.clear();
+        clipId = kClipUnknown;
+    }
+
+    void all() {
+        order.resize(pending.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::uint32_t>(i);
+        findVisible();
+    }
+
+    bool countKept(const Surface& s) {
+        const PixelBox whole{0, 0, s.width, s.height};
+        const auto screen = static_cast<std::uint64_t>(whole.area());
+        std::vector<KeptEntry>& entries = kept->entries;
+        entries.resize(pending.size());
         for (std::size_t i = 0; i < pending.size(); ++i) {
+            const Pending& p = pending[i];
+            KeptEntry& e = entries[i];
+            e.texture = reinterpret_cast<std::uintptr_t>(p.texture);
+            e.program = const_cast<GLProgramState*>(p.program);
+            e.programVersion = p.program ? p.program->version() : 0;
+            e.blend = p.texture ? p.blend : BlendFunc::PREMULTIPLIED;
+            e.clipped = p.clip != kNoClip;
+            if (e.clipped) e.clip = clipBoxes[static_cast<std::size_t>(p.clip)];
+            e.quad = quads[i];
+            const bool blended = !p.texture || !(p.blend == BlendFunc::OPAQUE);
+            e.touched = touched[i];
+            e.fill = (touched[i] == kEverywhere ? screen : static_cast<std::uint64_t>(touched[i].area())) *
+                     (blended ? 2 : 1);
+            e.coversSurface = !covers[i].empty() && covers[i].contains(whole);
+        }
+        const KeptLayers::Plan& plan = kept->layers.plan(
+            entries, {s.width, s.height, s.worldWidth, s.worldHeight, s.clear, s.cleared}, targets.empty());
+        if (plan.build) {
+            order.clear();
+            for (std::size_t i = 0; i < plan.kept.size(); ++i)
+                if (plan.kept[i]) order.push_back(static_cast<std::uint32_t>(i));
+            findVisible();
+            count(0, order.size(), nullptr);
+        }
+        if (!plan.reuse) return false;
+        ++stats.drawCalls;
+        ++stats.quads;
+        if (statTexture && statTexture != kept) ++stats.textureSwitches;
+        statTexture = kept;
+        all();
+        for (const PixelBox& box : plan.dirty) count(0, plan.tail, &box);
+        count(plan.tail, order.size(), nullptr);
+        return true;
+    }
+
+    void findVisible() {
+        if (!options.occlude) return;
+        if (order.size() == pending.size()) {
+            occlusion.run(touched, covers, cuts, options.interiors);
+            return;
+        }
+        rangeTouched.clear();
+        rangeCovers.clear();
+        rangeCuts.clear();
+        for (std::uint32_t i : order) {
+            rangeTouched.push_back(touched[i]);
+            rangeCovers.push_back(covers[i]);
+            rangeCuts.push_back(cuts[i]);
+        }
+        occlusion.run(rangeTouched, rangeCovers, rangeCuts, options.interiors);
+    }
+
+    // The quads of order[from, to), only inside `within` when given.
+    void count(std::size_t from, std::size_t to, const PixelBox* within) {
+        const Pending* batch = nullptr;
+        for (std::size_t k = from; k < to; ++k) {
+            const std::size_t i = order[k];
             const OcclusionPass::Visible whole{};
-            const OcclusionPass::Visible& vis = options.occlude ? occlusion.visible()[i] : whole;
+            const OcclusionPass::Visible& vis = options.occlude ? occlusion.visible()[k] : whole;
             if (vis.hidden) continue;
             const Pending& p = pending[i];
+            if (within) {
+                const PixelBox clip = p.clip == kNoClip ? kEverywhere : clipBoxes[static_cast<std::size_t>(p.clip)];
+                if (clip.intersect(*within).empty()) continue;
+            }
+            std::uint32_t pieces = vis.count ? 0 : 1;
+            for (std::uint32_t n = vis.first; n < vis.first + vis.count; ++n)
+                if (!within || !occlusion.pieces()[n].intersect(*within).empty()) ++pieces;
+            if (pieces == 0) continue;
             const bool same = batch && batch->texture == p.texture && batch->program == p.program &&
                               batch->blend == p.blend && batch->clip == p.clip;
             if (!same) {
@@ -105,24 +211,24 @@ struct NullRenderer::Counting {
                 }
                 batch = &p;
             }
-            stats.quads += vis.count ? vis.count : 1;
+            stats.quads += pieces;
         }
-        pending.clear();
-        touched.clear();
-        covers.clear();
-        cuts.clear();
-        clipBoxes.clear();
-        clipId = kClipUnknown;
     }
 };
 
-NullRenderer::NullRenderer() : _counting(std::make_unique<Counting>()) {}
+NullRenderer::NullRenderer() : _counting(std::make_unique<Counting>()), _kept(std::make_unique<Kept>()) {}
 NullRenderer::~NullRenderer() = default;
 
-void NullRenderer::beginFrame(const Size& designSize, const Color4F&) {
+void NullRenderer::beginFrame(const Size& designSize, const Color4F& clear) {
     Counting& c = *_counting;
     c = Counting{};
     c.options = options();
+    c.kept = _kept.get();
+    c.base.clear = clear;
+    if (!(options() == _kept->under)) {
+        _kept->layers.forget();
+        _kept->under = options();
+    }
     // The frame's surface: the design size, one pixel a unit.
     c.base.width = designSize.width >= 1 ? static_cast<int>(designSize.width) : 1;
     c.base.height = designSize.height >= 1 ? static_cast<int>(designSize.height) : 1;
@@ -166,9 +272,11 @@ std::unique_ptr<RenderTargetBackend> NullRenderer::createRenderTarget(int width,
     return std::make_unique<NullTarget>(width < 0 ? 0 : width, height < 0 ? 0 : height);
 }
 
-void NullRenderer::beginTarget(RenderTargetBackend& target, bool, const Color4F&) {
+void NullRenderer::beginTarget(RenderTargetBackend& target, bool clear, const Color4F& clearColor) {
     _counting->flush();
     Counting::Surface s;
+    s.cleared = clear;
+    s.clear = clearColor;
     s.width = target.width() > 0 ? target.width() : 1;
     s.height = target.height() > 0 ? target.height() : 1;
     s.worldWidth = static_cast<float>(s.width);

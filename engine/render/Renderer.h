@@ -45,7 +45,9 @@ struct RenderOptions {
     bool occlude = true;    // quads wholly under a later opaque rectangle
     bool bands = true;      // pictures drawn as bands of their visible pixels, not their box
     bool interiors = true;  // opaque interiors drawn unblended; quads cut to what later opaque ones leave
-    static RenderOptions none() { return {false, false, false, false}; }
+    bool retain = true;     // layers that stayed the same for frames drawn from one picture kept of them
+    static RenderOptions none() { return {false, false, false, false, false}; }
+    bool operator==(const RenderOptions&) const = default;
 };
 
 struct RenderStats {
@@ -125,8 +127,10 @@ private:
 // counts; a cut quad counts its pieces) and the same batching, with the
 // design size as the frame's surface. What needs decoded pixels (a
 // picture's exact opacity, bands, opaque interiors) is not known here, so a
-// sprite's quads are the ones it submits undecoded. Render targets read back
-// as fully transparent pixels of their size. (NullRenderer.cpp)
+// sprite's quads are the ones it submits undecoded. Layers that stay the
+// same are counted as one kept picture, as the GL renderer draws them.
+// Render targets read back as fully transparent pixels of their size.
+// (NullRenderer.cpp)
 class NullRenderer final : public Renderer {
 public:
     NullRenderer();
@@ -147,7 +151,9 @@ public:
 
 private:
     struct Counting;  // the frame's pending quads, surfaces and clips
+    struct Kept;      // what lasts from frame to frame
     std::unique_ptr<Counting> _counting;
+    std::unique_ptr<Kept> _kept;
     RenderStats _last;
 };
 

@@ -30,6 +30,7 @@ struct GLRenderer::Shared {
     std::unordered_map<const Texture2D*, GLuint> textures;
     std::unordered_set<GLRenderTarget*> targets;
     std::vector<GLuint> deadTextures, deadFramebuffers;
+    bool picturesGone = false;  // a picture's texture among them: its name may come back for another
 };
 
 class GLRenderTarget final : public RenderTargetBackend {
@@ -149,6 +150,8 @@ GLRenderer::~GLRenderer() {
     }
     _shared->targets.clear();
     _linker.releaseAll();
+    if (_keptFbo) glDeleteFramebuffers(1, &_keptFbo);
+    if (_keptTexture) glDeleteTextures(1, &_keptTexture);
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_ibo) glDeleteBuffers(1, &_ibo);
     glFlush();
@@ -160,6 +163,9 @@ void GLRenderer::releaseDeadObjects() {
     if (!_shared->deadTextures.empty()) {
         for (GLuint t : _shared->deadTextures)
             if (t == _boundTexture) _boundTexture = 0;
+        // What was kept by pictures' names goes.
+        if (_shared->picturesGone) _keptLayers.forget();
+        _shared->picturesGone = false;
         glDeleteTextures(static_cast<GLsizei>(_shared->deadTextures.size()), _shared->deadTextures.data());
         _shared->deadTextures.clear();
     }
@@ -204,6 +210,11 @@ void GLRenderer::beginFrame(const Size& designSize, const Color4F& clear) {
     }
     _base.worldWidth = designSize.width > 0 ? designSize.width : static_cast<float>(_base.width);
     _base.worldHeight = designSize.height > 0 ? designSize.height : static_cast<float>(_base.height);
+    _base.clear = clear;
+    if (!(options() == _keptUnder)) {
+        _keptLayers.forget();
+        _keptUnder = options();
+    }
 
     // Another user of the context may have changed any of this.
     glDisable(GL_DEPTH_TEST);
@@ -274,16 +285,7 @@ std::uint32_t GLRenderer::textureHandle(Texture2D* texture) {
     }
     while (glGetError() != GL_NO_ERROR) {
     }
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    glBindTexture(GL_TEXTURE_2D, id);
-    _boundTexture = id;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture->getPixels().data());
+    GLuint id = newTexture(w, h, GL_LINEAR, texture->getPixels().data());
     if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
         if (_reportedTextures.insert(texture->getPath()).second)
             log("GL: texture upload failed (error 0x%x): %s", e, texture->getPath().c_str());
@@ -295,10 +297,25 @@ std::uint32_t GLRenderer::textureHandle(Texture2D* texture) {
         if (auto shared = weak.lock()) {
             shared->textures.erase(texture);
             shared->deadTextures.push_back(handle);
+            shared->picturesGone = true;
         }
     });
     textures.emplace(texture, id);
     texture->freePixels();
+    return id;
+}
+
+std::uint32_t GLRenderer::newTexture(int width, int height, int filter, const void* pixels) {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    _boundTexture = id;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     return id;
 }
 
@@ -495,22 +512,84 @@ void GLRenderer::flush() {
         clearPending();
         return;
     }
+    Surface& surface = currentSurface();
+    const bool kept = options().retain && !_keptUnavailable && !surface.drawn && !surface.discard && drawKeptLayers();
+    surface.drawn = true;
+    if (!kept) {
+        _order.resize(_pending.size());
+        for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<std::uint32_t>(i);
+        findVisible(_order);
+        drawVisible(_order, 0, _order.size(), nullptr);
+    }
+    clearPending();
+}
+
+void GLRenderer::findVisible(const std::vector<std::uint32_t>& order) {
+    if (!options().occlude) return;
+    if (order.size() == _pending.size()) {
+        _occlusion.run(_touched, _covers, _cuttable, options().interiors);
+        return;
+    }
+    // Only what is drawn with them may hide any of them.
+    _rangeTouched.clear();
+    _rangeCovers.clear();
+    _rangeCuttable.clear();
+    for (std::uint32_t i : order) {
+        _rangeTouched.push_back(_touched[i]);
+        _rangeCovers.push_back(_covers[i]);
+        _rangeCuttable.push_back(_cuttable[i]);
+    }
+    _occlusion.run(_rangeTouched, _rangeCovers, _rangeCuttable, options().interiors);
+}
+
+bool GLRenderer::touches(const OcclusionPass::Visible& vis, const PixelBox& touched, const PixelBox& within) const {
+    if (vis.count == 0) return !touched.intersect(within).empty();
+    for (std::uint32_t n = vis.first; n < vis.first + vis.count; ++n)
+        if (!_occlusion.pieces()[n].intersect(within).empty()) return true;
+    return false;
+}
+
+int GLRenderer::clipWithin(int clip, const PixelBox& within) {
+    // Each clip's box within `within`, added once to the frame's clips.
+    const std::size_t slot = static_cast<std::size_t>(clip + 1);
+    if (slot < _withinClips.size() && _withinClips[slot] != kClipUnknown) return _withinClips[slot];
+    if (slot >= _withinClips.size()) _withinClips.resize(slot + 1, kClipUnknown);
+    PixelBox box = within;
+    if (clip != kNoClip) {
+        const auto& c = _clipBoxes[static_cast<std::size_t>(clip)];
+        box = box.intersect({c[0], c[1], c[0] + c[2], c[1] + c[3]});
+    }
+    int id = kNoDraw;
+    if (!box.empty()) {
+        _clipBoxes.push_back({box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
+        id = static_cast<int>(_clipBoxes.size() - 1);
+    }
+    _withinClips[slot] = id;
+    return id;
+}
+
+void GLRenderer::drawVisible(const std::vector<std::uint32_t>& order, std::size_t from, std::size_t to,
+                             const PixelBox* within) {
     const bool occlude = options().occlude;
-    if (occlude) _occlusion.run(_touched, _covers, _cuttable, options().interiors);
     const Surface& surface = currentSurface();
     const PixelScale scale = scaleOf(surface.width, surface.height, surface.worldWidth, surface.worldHeight);
+    _withinClips.clear();
     _kind = BatchKind::NONE;
-    for (std::size_t i = 0; i < _pending.size(); ++i) {
+    for (std::size_t k = from; k < to; ++k) {
+        const std::size_t i = order[k];
         const Vertex* v = _vertices.data() + i * 4;
         const Pending& p = _pending[i];
         const OcclusionPass::Visible whole{};
-        const OcclusionPass::Visible& vis = occlude ? _occlusion.visible()[i] : whole;
+        const OcclusionPass::Visible& vis = occlude ? _occlusion.visible()[k] : whole;
         if (vis.hidden) continue;
+        if (within && !touches(vis, _touched[i], *within)) continue;
+        const int clip = within ? clipWithin(p.clip, *within) : p.clip;
+        if (clip == kNoDraw) continue;
         const bool same = _kind == p.kind && _batchHandle == p.handle && _batchState == p.state.get() &&
-                          _batchBlend == p.blend && _scissor == p.clip;
+                          _batchBlend == p.blend && _scissor == clip;
         if (!same || _batch.size() + std::max<std::size_t>(4, vis.count * 4) > kMaxQuads * 4) {
             drawBatch();
-            scissorTo(p.clip);
+            scissorTo(clip);
             _kind = p.kind;
             _batchHandle = p.handle;
             _batchState = p.state.get();
@@ -519,7 +598,8 @@ void GLRenderer::flush() {
         const bool blended = p.kind == BatchKind::COLOR || !(p.blend == BlendFunc::OPAQUE);
         auto countFill = [&](const PixelBox& b) {
             if (b == kEverywhere) return;
-            (blended ? _current.blendedPixels : _current.opaquePixels) += static_cast<std::uint64_t>(b.area());
+            const PixelBox drawn = within ? b.intersect(*within) : b;
+            (blended ? _current.blendedPixels : _current.opaquePixels) += static_cast<std::uint64_t>(drawn.area());
         };
         if (vis.count == 0) {
             _batch.insert(_batch.end(), v, v + 4);
@@ -532,8 +612,9 @@ void GLRenderer::flush() {
         const Quad q{v[0], v[1], v[2], v[3]};
         const WorldBox w = worldBounds(q);
         const PixelBox& t = _touched[i];
-        for (std::uint32_t k = vis.first; k < vis.first + vis.count; ++k) {
-            const PixelBox& b = _occlusion.pieces()[k];
+        for (std::uint32_t n = vis.first; n < vis.first + vis.count; ++n) {
+            const PixelBox& b = _occlusion.pieces()[n];
+            if (within && b.intersect(*within).empty()) continue;
             const WorldBox part{b.x0 > t.x0 ? std::clamp(float(b.x0) / scale.sx, w.x0, w.x1) : w.x0,
                                 b.y0 > t.y0 ? std::clamp(float(b.y0) / scale.sy, w.y0, w.y1) : w.y0,
                                 b.x1 < t.x1 ? std::clamp(float(b.x1) / scale.sx, w.x0, w.x1) : w.x1,
@@ -546,10 +627,124 @@ void GLRenderer::flush() {
         }
     }
     drawBatch();
-    clearPending();
     _kind = BatchKind::NONE;
     _batchState = nullptr;
     applyScissor(currentSurface());
+}
+
+// --- layers kept from frame to frame ----------------------------------------------
+
+bool GLRenderer::drawKeptLayers() {
+    const Surface& surface = currentSurface();
+    const PixelBox whole{0, 0, surface.width, surface.height};
+    const std::uint64_t screen = static_cast<std::uint64_t>(whole.area());
+    _entries.resize(_pending.size());
+    for (std::size_t i = 0; i < _pending.size(); ++i) {
+        const Pending& p = _pending[i];
+        KeptEntry& e = _entries[i];
+        e.texture = p.kind == BatchKind::COLOR ? 0 : p.handle;
+        e.program = p.state;
+        e.programVersion = p.state ? p.state->version() : 0;
+        e.blend = p.kind == BatchKind::COLOR ? BlendFunc::PREMULTIPLIED : p.blend;
+        e.clipped = p.clip != kNoClip;
+        if (e.clipped) {
+            const auto& c = _clipBoxes[static_cast<std::size_t>(p.clip)];
+            e.clip = {c[0], c[1], c[0] + c[2], c[1] + c[3]};
+        }
+        const Vertex* v = _vertices.data() + i * 4;
+        e.quad = {v[0], v[1], v[2], v[3]};
+        const bool blended = p.kind == BatchKind::COLOR || !(p.blend == BlendFunc::OPAQUE);
+        e.touched = _touched[i];
+        e.fill = (_touched[i] == kEverywhere ? screen : static_cast<std::uint64_t>(_touched[i].area())) *
+                 (blended ? 2 : 1);
+        e.coversSurface = !_covers[i].empty() && _covers[i].contains(whole);
+    }
+    const KeptSurface ks{surface.width, surface.height, surface.worldWidth, surface.worldHeight, surface.clear,
+                         surface.cleared};
+    const KeptLayers::Plan& plan = _keptLayers.plan(_entries, ks, _targets.empty() && !_frameTarget);
+    if (plan.build) {
+        if (!makeKeptPicture(surface.width, surface.height)) {
+            _keptLayers.drop();
+            return false;
+        }
+        // What stays, alone: what moves cannot hide any of it there.
+        Surface kept = surface;
+        kept.fbo = _keptFbo;
+        kept.clips.clear();
+        bindSurface(kept);
+        glClearColor(surface.clear.r, surface.clear.g, surface.clear.b, surface.clear.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        _order.clear();
+        for (std::size_t i = 0; i < plan.kept.size(); ++i)
+            if (plan.kept[i]) _order.push_back(static_cast<std::uint32_t>(i));
+        findVisible(_order);
+        drawVisible(_order, 0, _order.size(), nullptr);
+        bindSurface(surface);
+    }
+    if (!plan.reuse) return false;
+
+    // The kept picture over the whole surface, unblended, texel for pixel.
+    drawBatch();
+    _kind = BatchKind::TEXTURED;
+    _batchHandle = _keptTexture;
+    _batchState = nullptr;
+    _batchBlend = BlendFunc::OPAQUE;
+    scissorTo(kNoClip);
+    const float w = surface.worldWidth, h = surface.worldHeight;
+    const Color4B white{255, 255, 255, 255};
+    _batch.insert(_batch.end(), {Vertex{0, 0, white, 0, 0}, Vertex{w, 0, white, 1, 0}, Vertex{0, h, white, 0, 1},
+                                 Vertex{w, h, white, 1, 1}});
+    ++_current.quads;
+    _current.opaquePixels += screen;
+    drawBatch();
+    _kind = BatchKind::NONE;
+
+    // Then the layers under the top ones again, from the clear colour, inside
+    // each box that changed; then the top ones.
+    _order.resize(_pending.size());
+    for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<std::uint32_t>(i);
+    findVisible(_order);
+    for (const PixelBox& box : plan.dirty) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        _scissor = kClipUnknown;
+        glClearColor(surface.clear.r, surface.clear.g, surface.clear.b, surface.clear.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+        drawVisible(_order, 0, plan.tail, &box);
+    }
+    drawVisible(_order, plan.tail, _order.size(), nullptr);
+    return true;
+}
+
+bool GLRenderer::makeKeptPicture(int width, int height) {
+    if (_keptFbo && _keptWidth == width && _keptHeight == height) return true;
+    if (_keptFbo) glDeleteFramebuffers(1, &_keptFbo);
+    if (_keptTexture) glDeleteTextures(1, &_keptTexture);
+    _keptFbo = _keptTexture = 0;
+    _keptWidth = _keptHeight = 0;
+    if (width <= 0 || height <= 0 || width > _maxTextureSize || height > _maxTextureSize) return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // Copied texel for pixel: nearest keeps every value exact.
+    _keptTexture = newTexture(width, height, GL_NEAREST, nullptr);
+    glGenFramebuffers(1, &_keptFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _keptFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _keptTexture, 0);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_FRAMEBUFFER, currentSurface().fbo);
+    if (!ok) {
+        // Drawing goes on as before, every layer each frame, from now on.
+        log("GL: no picture of %d x %d can be kept of the still layers; they are drawn each frame", width, height);
+        _keptUnavailable = true;
+        glDeleteFramebuffers(1, &_keptFbo);
+        glDeleteTextures(1, &_keptTexture);
+        _keptFbo = _keptTexture = 0;
+        _boundTexture = 0;
+        return false;
+    }
+    _keptWidth = width;
+    _keptHeight = height;
+    return true;
 }
 
 void GLRenderer::clearPending() {
@@ -670,14 +865,7 @@ std::unique_ptr<RenderTargetBackend> GLRenderer::createRenderTarget(int width, i
     flush();
     while (glGetError() != GL_NO_ERROR) {
     }
-    glGenTextures(1, &target->texture);
-    glBindTexture(GL_TEXTURE_2D, target->texture);
-    _boundTexture = target->texture;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    target->texture = newTexture(w, h, GL_LINEAR, nullptr);
     glGenFramebuffers(1, &target->fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->texture, 0);
@@ -709,6 +897,8 @@ void GLRenderer::beginTarget(RenderTargetBackend& target, bool clear, const Colo
     s.height = std::max(1, target.height());
     s.worldWidth = static_cast<float>(s.width);
     s.worldHeight = static_cast<float>(s.height);
+    s.cleared = clear;
+    s.clear = clearColor;
     if (!_usable || !t || !t->fbo || !_shared->targets.count(t) || !_context->makeCurrent()) {
         s.discard = true;
         _targets.push_back(s);

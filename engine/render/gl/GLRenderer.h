@@ -6,7 +6,9 @@
 // Each pixel is meant to be drawn about once: quads that cannot change a
 // pixel are skipped, quads partly under later opaque ones are cut to what
 // shows, and pictures' opaque interiors are drawn unblended (QuadVisibility,
-// Texture2D::getOpaqueInterior); each stage has a switch (RenderOptions).
+// Texture2D::getOpaqueInterior); layers that stay the same frame after frame
+// are drawn once into a kept picture and copied from it (KeptLayers);
+// each stage has a switch (RenderOptions).
 // Render targets are framebuffers with a colour texture; they read back as
 // straight-alpha RGBA8, top row first (what Image and PNG files hold).
 // Depends on a GLContext (the SDL back-end provides one). Failures (a
@@ -25,6 +27,7 @@
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
 #include "engine/render/QuadVisibility.h"
+#include "engine/render/KeptLayers.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/gl/GLContext.h"
 #include "engine/render/gl/GLProgramLinker.h"
@@ -71,6 +74,8 @@ public:
         o.cull = o.occlude = o.interiors = skip;
         setOptions(o);
     }
+    // How many quads the kept picture of the still layers holds (0: none kept).
+    std::size_t keptLayers() const { return _keptLayers.keptEntries(); }
     // Textures and programs this renderer holds on the GPU.
     std::size_t uploadedTextureCount() const;
     std::size_t linkedProgramCount() const { return _linker.size(); }
@@ -84,6 +89,9 @@ private:
         float worldWidth = 0, worldHeight = 0;
         std::vector<std::array<int, 4>> clips;  // x, y, w, h in pixels, innermost last
         bool discard = false;                   // a target that could not be made: draws go nowhere
+        Color4F clear;                          // what it was cleared to when begun
+        bool cleared = true;
+        bool drawn = false;                     // something of it was drawn since it was begun
     };
     enum class BatchKind { NONE, TEXTURED, COLOR };
     // A quad waiting for the surface's list to be drawn (its 4 vertices are in
@@ -95,11 +103,14 @@ private:
         BlendFunc blend;
         int clip;  // index into _clipBoxes, or kNoClip
     };
-    static constexpr int kNoClip = -1, kClipUnknown = -2;
+    static constexpr int kNoClip = -1, kClipUnknown = -2, kNoDraw = -3;
 
     explicit GLRenderer(std::shared_ptr<GLContext> context);
     bool initGL(std::string* error);
     std::uint32_t textureHandle(Texture2D* texture);
+    // A bound texture of width x height, clamped, filtered by `filter`, from
+    // RGBA pixels (null: undefined); errors are left in glGetError.
+    std::uint32_t newTexture(int width, int height, int filter, const void* pixels);
     void addQuad(BatchKind kind, std::uint32_t handle, GLProgramState* state, const BlendFunc& blend,
                  const Quad& quad, bool opaque);
     int pendingClip();
@@ -110,6 +121,19 @@ private:
     static constexpr std::size_t kMaxParts = 48;
     void splitOverInterior(const Quad& q, const std::vector<PixelRect>& interior, float tw, float th);
     void drawBatch();
+    // Which of the pending quads in order (indices) later ones of them hide
+    // or cut; then draws those of order[from, to) on the bound surface, only
+    // inside `within` when given.
+    void findVisible(const std::vector<std::uint32_t>& order);
+    void drawVisible(const std::vector<std::uint32_t>& order, std::size_t from, std::size_t to,
+                     const PixelBox* within);
+    int clipWithin(int clip, const PixelBox& within);
+    bool touches(const OcclusionPass::Visible& vis, const PixelBox& touched, const PixelBox& within) const;
+    // On a surface's first drawing in a frame: what stayed the same drawn into
+    // the kept picture when it is new, the picture copied and the rest drawn
+    // where something changed. False: nothing drawn, draw as usual.
+    bool drawKeptLayers();
+    bool makeKeptPicture(int width, int height);
     void scissorTo(int clip);
     Surface& currentSurface() { return _targets.empty() ? _base : _targets.back(); }
     void bindSurface(const Surface& surface);
@@ -132,6 +156,8 @@ private:
     std::vector<Vertex> _vertices;
     std::vector<PixelBox> _touched, _covers;
     std::vector<bool> _cuttable;
+    std::vector<PixelBox> _rangeTouched, _rangeCovers;  // a part of the pending quads drawn alone
+    std::vector<bool> _rangeCuttable;
     OcclusionPass _occlusion;
     std::vector<Quad> _opaqueParts, _blendedParts;  // one submission's quads split over interiors
     std::vector<Quad> _strips;                      // parts of a quad still to split
@@ -156,6 +182,16 @@ private:
     Surface _base;
     std::vector<Surface> _targets;
     GLRenderTarget* _frameTarget = nullptr;  // where frames go instead of the window (captures)
+
+    // The kept picture of the layers that stay the same, and what it holds.
+    KeptLayers _keptLayers;
+    std::vector<KeptEntry> _entries;
+    std::vector<std::uint32_t> _order;  // the pending quads a pass draws
+    std::vector<int> _withinClips;      // each clip's box within a changed box, in _clipBoxes
+    RenderOptions _keptUnder;  // the options it was drawn with
+    std::uint32_t _keptFbo = 0, _keptTexture = 0;
+    bool _keptUnavailable = false;  // the driver refused the kept picture once: not asked again
+    int _keptWidth = 0, _keptHeight = 0;
 
     RenderStats _current, _last;
     std::uint32_t _statTexture = 0;

@@ -32,23 +32,6 @@ Quad turned(Quad q, float degrees) {
     return q;
 }
 
-// Colours that change every texel; alpha from the given function of (x, y).
-template <class Alpha>
-Image gradient(std::uint32_t w, std::uint32_t h, Alpha alpha) {
-    std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
-    for (std::uint32_t y = 0; y < h; ++y)
-        for (std::uint32_t x = 0; x < w; ++x) {
-            std::uint8_t* p = &px[(std::size_t(y) * w + x) * 4];
-            p[0] = static_cast<std::uint8_t>(x * 37 + y * 11);
-            p[1] = static_cast<std::uint8_t>(x * 5 + y * 23);
-            p[2] = static_cast<std::uint8_t>(255 - x * 3 - y * 7);
-            p[3] = alpha(x, y);
-        }
-    Image image;
-    image.initWithRGBA(w, h, std::move(px));
-    return image;
-}
-
 struct Op {
     enum { SOFT, FRAMED, OPAQUE, FRAMED_BY_PROGRAM } picture;
     Quad quad;
@@ -67,12 +50,12 @@ protected:
     void SetUp() override {
         GLFixture::SetUp();
         // Translucent throughout; opaque inside a soft 6-texel border; opaque.
-        soft = Texture2D::createFromImage(gradient(40, 40, [](auto, auto) { return std::uint8_t(150); }));
-        framed = Texture2D::createFromImage(gradient(64, 48, [](std::uint32_t x, std::uint32_t y) {
+        soft = Texture2D::createFromImage(gradientImage(40, 40, [](auto, auto) { return std::uint8_t(150); }));
+        framed = Texture2D::createFromImage(gradientImage(64, 48, [](std::uint32_t x, std::uint32_t y) {
             const std::uint32_t edge = std::min({x, y, 63 - x, 47 - y});
             return std::uint8_t(edge >= 6 ? 255 : edge * 40);
         }));
-        opaque = Texture2D::createFromImage(gradient(30, 30, [](auto, auto) { return std::uint8_t(255); }));
+        opaque = Texture2D::createFromImage(gradientImage(30, 30, [](auto, auto) { return std::uint8_t(255); }));
         ASSERT_FALSE(framed->getOpaqueInterior().empty());
         // A program like the hue sprite's: alpha straight from the texel.
         program = GLProgramState::create(GLProgram::createWithByteArrays(

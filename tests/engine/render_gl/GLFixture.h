@@ -111,6 +111,24 @@ protected:
     engine::LogSink previousSink;
 };
 
+// A test picture whose colours change every texel (where a texture
+// coordinate off by one would show); alpha from the given function of (x, y).
+template <class Alpha>
+inline engine::Image gradientImage(std::uint32_t w, std::uint32_t h, Alpha alpha) {
+    std::vector<std::uint8_t> px(std::size_t(w) * h * 4);
+    for (std::uint32_t y = 0; y < h; ++y)
+        for (std::uint32_t x = 0; x < w; ++x) {
+            std::uint8_t* p = &px[(std::size_t(y) * w + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 37 + y * 11);
+            p[1] = static_cast<std::uint8_t>(x * 5 + y * 23);
+            p[2] = static_cast<std::uint8_t>(255 - x * 3 - y * 7);
+            p[3] = alpha(x, y);
+        }
+    engine::Image image;
+    image.initWithRGBA(w, h, std::move(px));
+    return image;
+}
+
 // Channels within `tolerance` steps of 1/255.
 inline ::testing::AssertionResult colorNear(const engine::Color4B& actual, const engine::Color4B& expected,
                                             int tolerance = 0) {
