@@ -176,7 +176,6 @@ void Director::mainLoop(float dt) {
 
 void Director::drawScene() {
     const Size design = getWinSize();
-    const DrawSurfaceScope surface(Rect(0, 0, design.width, design.height));
     _renderer->beginFrame(design, Color4F{0, 0, 0, 1});
     if (_runningScene) _runningScene->visit(*_renderer, AffineTransform::IDENTITY);
     _renderer->endFrame();

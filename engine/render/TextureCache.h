@@ -52,11 +52,12 @@ public:
     // Pixels the decode threads may start a frame (DecodeQueue pacing); 0: no limit.
     void setDecodePace(std::uint64_t pixelsPerFrame);
 
-    // A 256 x 256 picture a frame (about 1.5 ms of one core): a studio's
-    // seven million pixels in some 110 frames, within the 174 its loading
-    // picture hides it, without a two-core phone's frames losing a core to
-    // the decoding meanwhile.
-    static constexpr std::uint64_t kDecodePace = 256 * 256;
+    // Some 0.3 million pixels a frame (about 6 ms of one core, in slices):
+    // a studio's seven million pixels within the first 25 frames of its 1 s
+    // fade, before the first frame that draws it (under its loading
+    // picture, whose cover the renderer works out from every picture's
+    // pixels), without a two-core phone's frames losing a core meanwhile.
+    static constexpr std::uint64_t kDecodePace = 300000;
 
 private:
     FileUtils& _files;

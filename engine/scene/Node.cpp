@@ -1,12 +1,10 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
-#include <typeinfo>
 
 #include "engine/base/Log.h"
 #include "engine/render/GLProgramState.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Layer.h"
 #include "engine/scene/SceneServices.h"
 
 namespace engine {
@@ -309,41 +307,14 @@ void Node::setGLProgramState(GLProgramState* state) {
     _programState = state;
 }
 
-namespace {
-// How deep a child's subtree is searched for a covering picture: a layer and
-// its background.
-constexpr int kCoverDepth = 2;
-}  // namespace
-
-bool Node::coversSurface(const AffineTransform& parentToWorld, const Rect& surface, int depth) const {
-    // A layer counts by its children; kinds with a visit of their own (a
-    // scroll view clips) or a draw of their own answer for themselves.
-    const bool plain = typeid(*this) == typeid(Node) || dynamic_cast<const Layer*>(this);
-    if (!_visible || depth <= 0 || !plain) return false;
-    const AffineTransform world = parentToWorld * getNodeToParentTransform();
-    for (const Node* child : _children)
-        if (child->coversSurface(world, surface, depth - 1)) return true;
-    return false;
-}
-
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     if (!_visible) return;
     const AffineTransform world = parentToWorld * getNodeToParentTransform();
     sortAllChildren();
-    // Children before the last one that covers the surface are hidden by it.
-    std::size_t from = 0;
-    if (const SceneServices* s = SceneServices::current(); s && !s->drawSurface().isEmpty())
-        for (std::size_t k = _children.size(); k-- > 0;)
-            if (_children[k]->coversSurface(world, s->drawSurface(), kCoverDepth)) {
-                from = k;
-                break;
-            }
     std::size_t i = 0;
-    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i)
-        if (i >= from) _children[i]->visit(renderer, world);
-    if (i >= from) draw(renderer, world);
-    for (; i < _children.size(); ++i)
-        if (i >= from) _children[i]->visit(renderer, world);
+    for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) _children[i]->visit(renderer, world);
+    draw(renderer, world);
+    for (; i < _children.size(); ++i) _children[i]->visit(renderer, world);
 }
 
 void Node::draw(Renderer&, const AffineTransform&) {}

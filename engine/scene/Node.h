@@ -6,10 +6,7 @@
 // Transform: translate(position) · rotate(rotation) · scale(scaleX, scaleY)
 //            · translate(−anchor × contentSize).
 // Draw order: children by local z-order, ties in order of adding; children with
-// negative z draw before their parent. While a frame is drawn, what a later
-// child hides completely (an opaque picture over the whole surface, such as
-// a loading picture over its screen) is not visited: its pictures need not
-// even be decoded yet.
+// negative z draw before their parent.
 #pragma once
 
 #include <cstdint>
@@ -146,11 +143,6 @@ public:
     // Drawing
     virtual void visit(Renderer& renderer, const AffineTransform& parentToWorld);
     virtual void draw(Renderer& renderer, const AffineTransform& nodeToWorld);
-    // Whether nothing drawn before this node shows once it is drawn: it, or a
-    // child within `depth` levels, draws opaquely over all of `surface` (world
-    // coordinates). Plain nodes ask their children; a sprite answers for its
-    // picture; every other kind says no.
-    virtual bool coversSurface(const AffineTransform& parentToWorld, const Rect& surface, int depth) const;
     void setGLProgramState(GLProgramState* state);
     GLProgramState* getGLProgramState() const { return _programState; }
 

@@ -66,7 +66,6 @@ void RenderTexture::visitNode(Node* node) {
         log("RenderTexture::visitNode outside begin/end; ignored");
         return;
     }
-    const DrawSurfaceScope surface(Rect(0, 0, static_cast<float>(_width), static_cast<float>(_height)));
     node->visit(*_begun, AffineTransform::IDENTITY);
 }
 

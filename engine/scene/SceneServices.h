@@ -19,7 +19,6 @@ class ParticleBudget;
 class Ref;
 class Renderer;
 class TextureCache;
-class DrawSurfaceScope;
 
 class NodeTimers {
 public:
@@ -77,35 +76,10 @@ public:
     // Work done a slice a frame, between frames.
     virtual FrameSlices& frameSlices() = 0;
 
-    // The world rectangle a frame or a render target is being drawn into;
-    // empty between draws. Nodes wholly under an opaque picture that covers
-    // it are not visited (Node::visit).
-    const Rect& drawSurface() const { return _drawSurface; }
-
 protected:
     ~SceneServices() = default;
-
-private:
-    friend class DrawSurfaceScope;
-    Rect _drawSurface;
-
-protected:
     // The implementer makes itself current and puts back the one before.
     static void setCurrent(SceneServices* services);
-};
-
-// Sets the current services' draw surface for a scope, then puts back the
-// one before (a render target drawn inside a frame).
-class DrawSurfaceScope {
-public:
-    explicit DrawSurfaceScope(const Rect& surface);
-    ~DrawSurfaceScope();
-    DrawSurfaceScope(const DrawSurfaceScope&) = delete;
-    DrawSurfaceScope& operator=(const DrawSurfaceScope&) = delete;
-
-private:
-    SceneServices* _services;
-    Rect _previous;
 };
 
 }  // namespace engine

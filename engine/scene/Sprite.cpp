@@ -1,7 +1,6 @@
 #include "engine/scene/Sprite.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 #include "engine/base/Log.h"
@@ -179,32 +178,6 @@ BlendFunc Sprite::effectiveBlend() const {
     // A fully opaque picture at full opacity needs no blending (fill rate).
     if (_texture && _texture->isOpaque() && _displayedOpacity == 255) return BlendFunc::OPAQUE;
     return BlendFunc::PREMULTIPLIED;
-}
-
-bool Sprite::coversSurface(const AffineTransform& parentToWorld, const Rect& surface, int depth) const {
-    if (!_visible || depth <= 0) return false;
-    const AffineTransform world = parentToWorld * getNodeToParentTransform();
-    for (const Node* child : _children)
-        if (child->coversSurface(world, surface, depth - 1)) return true;
-    // Every texel of an opaque picture is; the blend then replaces what is below.
-    const BlendFunc blend = effectiveBlend();
-    if (!_texture || !_texture->isOpaque() || _texture->isBroken() || _programState || _rectRotated ||
-        _displayedOpacity != 255 || _rect.isEmpty() ||
-        !(blend == BlendFunc::OPAQUE || blend == BlendFunc::PREMULTIPLIED))
-        return false;
-    const float det = world.a * world.d - world.b * world.c;
-    if (!(std::fabs(det) > 1e-12f)) return false;
-    // The surface's corners inside the picture's rectangle, in node space.
-    const AffineTransform toNode = world.inverse();
-    constexpr float kSlack = 1e-3f;  // float error, far less than half a pixel
-    for (const Vec2& corner :
-         {surface.origin, Vec2(surface.getMaxX(), surface.getMinY()), Vec2(surface.getMinX(), surface.getMaxY()),
-          Vec2(surface.getMaxX(), surface.getMaxY())}) {
-        const Vec2 p = toNode.apply(corner);
-        if (p.x < -kSlack || p.y < -kSlack || p.x > _rect.size.width + kSlack || p.y > _rect.size.height + kSlack)
-            return false;
-    }
-    return true;
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {

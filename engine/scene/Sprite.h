@@ -79,9 +79,6 @@ public:
 
     void updateColor() override;
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
-    // An opaque picture at full opacity through the built-in program whose
-    // rectangle spans the surface (or a child that covers it).
-    bool coversSurface(const AffineTransform& parentToWorld, const Rect& surface, int depth) const override;
 
 protected:
     Sprite() = default;
