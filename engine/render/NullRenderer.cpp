@@ -162,7 +162,7 @@ struct NullRenderer::Counting {
         if (statTexture && statTexture != kept) ++stats.textureSwitches;
         statTexture = kept;
         all();
-        for (const PixelBox& box : plan.dirty) count(0, plan.tail, &box);
+        if (!plan.dirty.empty()) count(0, plan.tail, &plan.dirty);
         count(plan.tail, order.size(), nullptr);
         return true;
     }
@@ -184,24 +184,11 @@ struct NullRenderer::Counting {
         occlusion.run(rangeTouched, rangeCovers, rangeCuts, options.interiors);
     }
 
-    // The quads of order[from, to), only inside `within` when given.
-    void count(std::size_t from, std::size_t to, const PixelBox* within) {
+    // The quads of order[from, to), only inside the disjoint boxes `within` when given.
+    void count(std::size_t from, std::size_t to, const std::vector<PixelBox>* within) {
         const Pending* batch = nullptr;
-        for (std::size_t k = from; k < to; ++k) {
-            const std::size_t i = order[k];
-            const OcclusionPass::Visible whole{};
-            const OcclusionPass::Visible& vis = options.occlude ? occlusion.visible()[k] : whole;
-            if (vis.hidden) continue;
-            const Pending& p = pending[i];
-            if (within) {
-                const PixelBox clip = p.clip == kNoClip ? kEverywhere : clipBoxes[static_cast<std::size_t>(p.clip)];
-                if (clip.intersect(*within).empty()) continue;
-            }
-            std::uint32_t pieces = vis.count ? 0 : 1;
-            for (std::uint32_t n = vis.first; n < vis.first + vis.count; ++n)
-                if (!within || !occlusion.pieces()[n].intersect(*within).empty()) ++pieces;
-            if (pieces == 0) continue;
-            const bool same = batch && batch->texture == p.texture && batch->program == p.program &&
+        auto draw = [&](const Pending& p, bool alone) {
+            const bool same = !alone && batch && batch->texture == p.texture && batch->program == p.program &&
                               batch->blend == p.blend && batch->clip == p.clip;
             if (!same) {
                 ++stats.drawCalls;
@@ -209,8 +196,38 @@ struct NullRenderer::Counting {
                     if (statTexture && statTexture != p.texture) ++stats.textureSwitches;
                     statTexture = p.texture;
                 }
-                batch = &p;
             }
+            batch = alone ? nullptr : &p;
+        };
+        for (std::size_t k = from; k < to; ++k) {
+            const std::size_t i = order[k];
+            const OcclusionPass::Visible whole{};
+            const OcclusionPass::Visible& vis = options.occlude ? occlusion.visible()[k] : whole;
+            if (vis.hidden) continue;
+            const Pending& p = pending[i];
+            if (!within) {
+                draw(p, false);
+                stats.quads += vis.count ? vis.count : 1;
+                continue;
+            }
+            const PixelBox clip = p.clip == kNoClip ? kEverywhere : clipBoxes[static_cast<std::size_t>(p.clip)];
+            if (!cuttable(quads[i])) {
+                // Whole, scissored to each box it touches: a draw each.
+                for (const PixelBox& box : *within)
+                    if (!box.intersect(touched[i]).intersect(clip).empty()) {
+                        draw(p, true);
+                        ++stats.quads;
+                    }
+                continue;
+            }
+            std::uint32_t pieces = 0;
+            for (const PixelBox& box : *within) {
+                if (vis.count == 0) pieces += !touched[i].intersect(box).empty();
+                for (std::uint32_t n = vis.first; n < vis.first + vis.count; ++n)
+                    pieces += !occlusion.pieces()[n].intersect(box).empty();
+            }
+            if (pieces == 0) continue;
+            draw(p, false);
             stats.quads += pieces;
         }
     }

@@ -542,79 +542,82 @@ void GLRenderer::findVisible(const std::vector<std::uint32_t>& order) {
     _occlusion.run(_rangeTouched, _rangeCovers, _rangeCuttable, options().interiors);
 }
 
-bool GLRenderer::touches(const OcclusionPass::Visible& vis, const PixelBox& touched, const PixelBox& within) const {
-    if (vis.count == 0) return !touched.intersect(within).empty();
-    for (std::uint32_t n = vis.first; n < vis.first + vis.count; ++n)
-        if (!_occlusion.pieces()[n].intersect(within).empty()) return true;
-    return false;
-}
-
-int GLRenderer::clipWithin(int clip, const PixelBox& within) {
-    // Each clip's box within `within`, added once to the frame's clips.
-    const std::size_t slot = static_cast<std::size_t>(clip + 1);
-    if (slot < _withinClips.size() && _withinClips[slot] != kClipUnknown) return _withinClips[slot];
-    if (slot >= _withinClips.size()) _withinClips.resize(slot + 1, kClipUnknown);
-    PixelBox box = within;
-    if (clip != kNoClip) {
-        const auto& c = _clipBoxes[static_cast<std::size_t>(clip)];
-        box = box.intersect({c[0], c[1], c[0] + c[2], c[1] + c[3]});
-    }
-    int id = kNoDraw;
-    if (!box.empty()) {
-        _clipBoxes.push_back({box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
-        id = static_cast<int>(_clipBoxes.size() - 1);
-    }
-    _withinClips[slot] = id;
-    return id;
+void GLRenderer::startBatch(const Pending& p, int clip, std::size_t vertices) {
+    const bool same = _kind == p.kind && _batchHandle == p.handle && _batchState == p.state.get() &&
+                      _batchBlend == p.blend && _scissor == clip;
+    if (same && _batch.size() + vertices <= kMaxQuads * 4) return;
+    drawBatch();
+    scissorTo(clip);
+    _kind = p.kind;
+    _batchHandle = p.handle;
+    _batchState = p.state.get();
+    _batchBlend = p.blend;
 }
 
 void GLRenderer::drawVisible(const std::vector<std::uint32_t>& order, std::size_t from, std::size_t to,
-                             const PixelBox* within) {
+                             const std::vector<PixelBox>* within) {
     const bool occlude = options().occlude;
     const Surface& surface = currentSurface();
     const PixelScale scale = scaleOf(surface.width, surface.height, surface.worldWidth, surface.worldHeight);
-    _withinClips.clear();
     _kind = BatchKind::NONE;
     for (std::size_t k = from; k < to; ++k) {
         const std::size_t i = order[k];
         const Vertex* v = _vertices.data() + i * 4;
         const Pending& p = _pending[i];
-        const OcclusionPass::Visible whole{};
-        const OcclusionPass::Visible& vis = occlude ? _occlusion.visible()[k] : whole;
+        const OcclusionPass::Visible all{};
+        const OcclusionPass::Visible& vis = occlude ? _occlusion.visible()[k] : all;
         if (vis.hidden) continue;
-        if (within && !touches(vis, _touched[i], *within)) continue;
-        const int clip = within ? clipWithin(p.clip, *within) : p.clip;
-        if (clip == kNoDraw) continue;
-        const bool same = _kind == p.kind && _batchHandle == p.handle && _batchState == p.state.get() &&
-                          _batchBlend == p.blend && _scissor == clip;
-        if (!same || _batch.size() + std::max<std::size_t>(4, vis.count * 4) > kMaxQuads * 4) {
-            drawBatch();
-            scissorTo(clip);
-            _kind = p.kind;
-            _batchHandle = p.handle;
-            _batchState = p.state.get();
-            _batchBlend = p.blend;
-        }
         const bool blended = p.kind == BatchKind::COLOR || !(p.blend == BlendFunc::OPAQUE);
         auto countFill = [&](const PixelBox& b) {
             if (b == kEverywhere) return;
-            const PixelBox drawn = within ? b.intersect(*within) : b;
-            (blended ? _current.blendedPixels : _current.opaquePixels) += static_cast<std::uint64_t>(drawn.area());
+            (blended ? _current.blendedPixels : _current.opaquePixels) += static_cast<std::uint64_t>(b.area());
         };
-        if (vis.count == 0) {
+        const PixelBox& t = _touched[i];
+        if (!within && vis.count == 0) {  // as submitted
+            startBatch(p, p.clip, 4);
             _batch.insert(_batch.end(), v, v + 4);
             ++_current.quads;
-            countFill(_touched[i]);
+            countFill(t);
             continue;
         }
-        // Cut to the pixel boxes later opaque quads leave: each box back to
-        // world units, the quad's own edges kept where the box reaches them.
         const Quad q{v[0], v[1], v[2], v[3]};
+        if (within && !cuttable(q)) {
+            // A turned quad cannot be cut exactly: whole, scissored to each box it touches.
+            for (const PixelBox& box : *within) {
+                PixelBox clip = box.intersect(t);
+                if (p.clip != kNoClip) {
+                    const auto& c = _clipBoxes[static_cast<std::size_t>(p.clip)];
+                    clip = clip.intersect({c[0], c[1], c[0] + c[2], c[1] + c[3]});
+                }
+                if (clip.empty()) continue;
+                _clipBoxes.push_back({clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0});
+                startBatch(p, static_cast<int>(_clipBoxes.size() - 1), 4);
+                _batch.insert(_batch.end(), v, v + 4);
+                ++_current.quads;
+                countFill(clip);
+            }
+            continue;
+        }
+        // Cut to pixel boxes: what later opaque quads leave, within the boxes
+        // that changed when given; each back to world units, the quad's own
+        // edges kept where a box reaches them.
+        _parts.clear();
+        auto add = [&](const PixelBox& b) {
+            if (!within) {
+                _parts.push_back(b);
+                return;
+            }
+            for (const PixelBox& box : *within)
+                if (const PixelBox x = b.intersect(box); !x.empty()) _parts.push_back(x);
+        };
+        if (vis.count == 0)
+            add(t);
+        else
+            for (std::uint32_t n = vis.first; n < vis.first + vis.count; ++n) add(_occlusion.pieces()[n]);
+        if (_parts.empty()) continue;
+        startBatch(p, p.clip, _parts.size() * 4);
         const WorldBox w = worldBounds(q);
-        const PixelBox& t = _touched[i];
-        for (std::uint32_t n = vis.first; n < vis.first + vis.count; ++n) {
-            const PixelBox& b = _occlusion.pieces()[n];
-            if (within && b.intersect(*within).empty()) continue;
+        for (const PixelBox& b : _parts) {
             const WorldBox part{b.x0 > t.x0 ? std::clamp(float(b.x0) / scale.sx, w.x0, w.x1) : w.x0,
                                 b.y0 > t.y0 ? std::clamp(float(b.y0) / scale.sy, w.y0, w.y1) : w.y0,
                                 b.x1 < t.x1 ? std::clamp(float(b.x1) / scale.sx, w.x0, w.x1) : w.x1,
@@ -700,18 +703,23 @@ bool GLRenderer::drawKeptLayers() {
     _kind = BatchKind::NONE;
 
     // Then the layers under the top ones again, from the clear colour, inside
-    // each box that changed; then the top ones.
+    // the boxes that changed (disjoint, so each quad's parts in all of them
+    // go in one draw); then the top ones.
     _order.resize(_pending.size());
     for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<std::uint32_t>(i);
     findVisible(_order);
-    for (const PixelBox& box : plan.dirty) {
+    bool opaqueUnder = false;  // something opaque over the whole surface writes every pixel first
+    for (std::size_t i = 0; i < plan.tail && !opaqueUnder; ++i) opaqueUnder = _covers[i].contains(whole);
+    if (!opaqueUnder) {
         glEnable(GL_SCISSOR_TEST);
-        glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
-        _scissor = kClipUnknown;
         glClearColor(surface.clear.r, surface.clear.g, surface.clear.b, surface.clear.a);
-        glClear(GL_COLOR_BUFFER_BIT);
-        drawVisible(_order, 0, plan.tail, &box);
+        for (const PixelBox& box : plan.dirty) {
+            glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        _scissor = kClipUnknown;
     }
+    if (!plan.dirty.empty()) drawVisible(_order, 0, plan.tail, &plan.dirty);
     drawVisible(_order, plan.tail, _order.size(), nullptr);
     return true;
 }

@@ -103,7 +103,7 @@ private:
         BlendFunc blend;
         int clip;  // index into _clipBoxes, or kNoClip
     };
-    static constexpr int kNoClip = -1, kClipUnknown = -2, kNoDraw = -3;
+    static constexpr int kNoClip = -1, kClipUnknown = -2;
 
     explicit GLRenderer(std::shared_ptr<GLContext> context);
     bool initGL(std::string* error);
@@ -123,12 +123,13 @@ private:
     void drawBatch();
     // Which of the pending quads in order (indices) later ones of them hide
     // or cut; then draws those of order[from, to) on the bound surface, only
-    // inside `within` when given.
+    // inside the disjoint boxes `within` when given.
     void findVisible(const std::vector<std::uint32_t>& order);
     void drawVisible(const std::vector<std::uint32_t>& order, std::size_t from, std::size_t to,
-                     const PixelBox* within);
-    int clipWithin(int clip, const PixelBox& within);
-    bool touches(const OcclusionPass::Visible& vis, const PixelBox& touched, const PixelBox& within) const;
+                     const std::vector<PixelBox>* within);
+    // Draws what is batched unless p joins it (with `vertices` more), and
+    // starts p's batch.
+    void startBatch(const Pending& p, int clip, std::size_t vertices);
     // On a surface's first drawing in a frame: what stayed the same drawn into
     // the kept picture when it is new, the picture copied and the rest drawn
     // where something changed. False: nothing drawn, draw as usual.
@@ -187,7 +188,7 @@ private:
     KeptLayers _keptLayers;
     std::vector<KeptEntry> _entries;
     std::vector<std::uint32_t> _order;  // the pending quads a pass draws
-    std::vector<int> _withinClips;      // each clip's box within a changed box, in _clipBoxes
+    std::vector<PixelBox> _parts;       // one quad's pixel boxes to draw
     RenderOptions _keptUnder;  // the options it was drawn with
     std::uint32_t _keptFbo = 0, _keptTexture = 0;
     bool _keptUnavailable = false;  // the driver refused the kept picture once: not asked again

@@ -21,16 +21,6 @@ Quad quadAt(float x, float y, float w, float h, Color4B tint = {255, 255, 255, 2
     return {v(x, y, 0, 1), v(x + w, y, 1, 1), v(x, y + h, 0, 0), v(x + w, y + h, 1, 0)};
 }
 
-Quad turned(Quad q, float degrees) {
-    const float cx = (q.bl.x + q.tr.x) / 2, cy = (q.bl.y + q.tr.y) / 2;
-    const float c = std::cos(degrees * 3.14159265f / 180), s = std::sin(degrees * 3.14159265f / 180);
-    for (Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
-        const float dx = v->x - cx, dy = v->y - cy;
-        v->x = cx + dx * c - dy * s;
-        v->y = cy + dx * s + dy * c;
-    }
-    return q;
-}
 
 struct Op {
     enum { SOFT, FRAMED, OPAQUE, FRAMED_BY_PROGRAM } picture;
@@ -114,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {O::OPAQUE, quadAt(90.6f, 10.1f, 50.5f, 60.5f)}},
                 false, true},
         CutCase{"RotatedQuadIsNotCut",
-                {{O::SOFT, turned(quadAt(20.3f, 20.6f, 110.1f, 100.4f), 30)},
+                {{O::SOFT, turnedQuad(quadAt(20.3f, 20.6f, 110.1f, 100.4f), 30)},
                  {O::OPAQUE, quadAt(45.5f, 40.25f, 60.7f, 50.1f)}},
                 false, false},
         // Scaled up and flipped: the interior's texels land off the pixel grid.

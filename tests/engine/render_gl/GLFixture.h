@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -127,6 +128,18 @@ inline engine::Image gradientImage(std::uint32_t w, std::uint32_t h, Alpha alpha
     engine::Image image;
     image.initWithRGBA(w, h, std::move(px));
     return image;
+}
+
+// A quad turned about its centre.
+inline engine::Quad turnedQuad(engine::Quad q, float degrees) {
+    const float cx = (q.bl.x + q.tr.x) / 2, cy = (q.bl.y + q.tr.y) / 2;
+    const float c = std::cos(degrees * 3.14159265f / 180), s = std::sin(degrees * 3.14159265f / 180);
+    for (engine::Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr}) {
+        const float dx = v->x - cx, dy = v->y - cy;
+        v->x = cx + dx * c - dy * s;
+        v->y = cy + dx * s + dy * c;
+    }
+    return q;
 }
 
 // Channels within `tolerance` steps of 1/255.

@@ -2,7 +2,7 @@
 // something changed must be the frames drawn layer by layer, byte for byte:
 // on the window, in a capture of the same size and in a render target. The
 // scene has what the game's screens have: an opaque background, a sparkle
-// moving under translucent pictures, a clip, a dim colour quad, a program
+// moving under translucent pictures (one turned), a clip, a dim colour quad, a program
 // whose uniform changes now and then, a picture that goes, and a fading veil
 // over it all.
 #include <GLES2/gl2.h>
@@ -50,6 +50,8 @@ protected:
         const std::uint8_t a = static_cast<std::uint8_t>(120 + (f * 23) % 130);
         quads(sparkle.get(), nullptr, quadAt(6 + f * 1.3f, 18 + f * 0.7f, 6, 6, {a, a, a, a}));
         quads(soft.get(), nullptr, quadAt(4.3f, 9.6f, 38.2f, 30.1f));
+        // Turned, so it cannot be cut to a box: drawn whole, scissored to each.
+        quads(soft.get(), nullptr, turnedQuad(quadAt(2.5f, 14.2f, 30, 16), 25));
         gl->pushClip({30, 30, 20, 20});
         quads(soft.get(), nullptr, quadAt(25.5f, 24.2f, 30, 30));
         gl->popClip();
