@@ -287,6 +287,9 @@ TEST_F(TextureFixture, WithoutThreadsTheFrameSliceDecodes) {
 // for by the frames after it; a frame that has to wait for a picture lifts
 // the limit, so the thread decodes the rest meanwhile.
 TEST_F(TextureFixture, PacedDecodingKeepsToEachFramesAllowanceUntilAFrameWaits) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "in a browser's build a worker starts only once the main thread yields, which this test never does";
+#endif
     for (int i = 0; i < 4; ++i) writeFile(root / "a" / ("p" + std::to_string(i) + ".png"), picture(6));
     TextureCache cache(files);
     cache.setDecodeWorkers(1);
