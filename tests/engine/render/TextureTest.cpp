@@ -290,13 +290,15 @@ TEST_F(TextureFixture, PacedDecodingKeepsToEachFramesAllowanceUntilAFrameWaits) 
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "in a browser's build a worker starts only once the main thread yields, which this test never does";
 #endif
-    for (int i = 0; i < 4; ++i) writeFile(root / "a" / ("p" + std::to_string(i) + ".png"), picture(6));
+    // Names built without "literal" + std::string, which GCC 12 at -O3 warns of wrongly (-Wrestrict).
+    auto name = [](int i) { return std::to_string(i).insert(0, 1, 'p').append(".png"); };
+    for (int i = 0; i < 4; ++i) writeFile(root / "a" / name(i), picture(6));
     TextureCache cache(files);
     cache.setDecodeWorkers(1);
     cache.setDecodeInBackground(true);
     cache.setDecodePace(256);  // a quarter of a 32 x 32 picture a frame
     std::vector<Texture2D*> t;
-    for (int i = 0; i < 4; ++i) t.push_back(cache.addImage("p" + std::to_string(i) + ".png"));
+    for (int i = 0; i < 4; ++i) t.push_back(cache.addImage(name(i)));
     ASSERT_TRUE(t[0] && t[1] && t[2] && t[3]);
     auto becomesReady = [](Texture2D* texture) {
         for (int i = 0; i < 10000 && !texture->pixelsReady(); ++i)
