@@ -60,8 +60,8 @@ struct NullRenderer::Counting {
     std::vector<Surface> targets;
     std::vector<Pending> pending;
     std::vector<Quad> quads;
-    std::vector<PixelBox> clipBoxes, touched, covers, rangeTouched, rangeCovers;
-    std::vector<bool> cuts, rangeCuts;
+    std::vector<PixelBox> clipBoxes, touched, covers;
+    std::vector<bool> cuts;
     std::vector<std::uint32_t> order;  // the pending quads a pass counts
     OcclusionPass occlusion;
     RenderOptions options;
@@ -168,20 +168,7 @@ struct NullRenderer::Counting {
     }
 
     void findVisible() {
-        if (!options.occlude) return;
-        if (order.size() == pending.size()) {
-            occlusion.run(touched, covers, cuts, options.interiors);
-            return;
-        }
-        rangeTouched.clear();
-        rangeCovers.clear();
-        rangeCuts.clear();
-        for (std::uint32_t i : order) {
-            rangeTouched.push_back(touched[i]);
-            rangeCovers.push_back(covers[i]);
-            rangeCuts.push_back(cuts[i]);
-        }
-        occlusion.run(rangeTouched, rangeCovers, rangeCuts, options.interiors);
+        if (options.occlude) occlusion.runOver(order, touched, covers, cuts, options.interiors);
     }
 
     // The quads of order[from, to), only inside the disjoint boxes `within` when given.

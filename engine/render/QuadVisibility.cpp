@@ -109,6 +109,23 @@ void subtractBox(const PixelBox& box, const PixelBox& cut, std::vector<PixelBox>
     if (in.x1 < box.x1) out.push_back({in.x1, in.y0, box.x1, in.y1});
 }
 
+void OcclusionPass::runOver(const std::vector<std::uint32_t>& order, const std::vector<PixelBox>& touched,
+                            const std::vector<PixelBox>& covers, const std::vector<bool>& cuttable, bool cut) {
+    if (order.size() == touched.size()) {  // all of them, as the caller lists them in order
+        run(touched, covers, cuttable, cut);
+        return;
+    }
+    _pickedTouched.clear();
+    _pickedCovers.clear();
+    _pickedCuttable.clear();
+    for (std::uint32_t i : order) {
+        _pickedTouched.push_back(touched[i]);
+        _pickedCovers.push_back(covers[i]);
+        _pickedCuttable.push_back(cuttable[i]);
+    }
+    run(_pickedTouched, _pickedCovers, _pickedCuttable, cut);
+}
+
 void OcclusionPass::run(const std::vector<PixelBox>& touched, const std::vector<PixelBox>& covers,
                         const std::vector<bool>& canCut, bool cut) {
     const std::size_t n = touched.size();

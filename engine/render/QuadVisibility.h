@@ -84,6 +84,10 @@ public:
     };
     void run(const std::vector<PixelBox>& touched, const std::vector<PixelBox>& covers,
              const std::vector<bool>& cuttable, bool cut);
+    // The same over the quads order picks (indices, in drawing order): only
+    // what is drawn with them may hide any of them. visible() follows order.
+    void runOver(const std::vector<std::uint32_t>& order, const std::vector<PixelBox>& touched,
+                 const std::vector<PixelBox>& covers, const std::vector<bool>& cuttable, bool cut);
     const std::vector<Visible>& visible() const { return _visible; }
     const std::vector<PixelBox>& pieces() const { return _pieces; }
 
@@ -98,6 +102,8 @@ public:
 private:
     std::vector<Visible> _visible;
     std::vector<PixelBox> _pieces, _boxes, _split;
+    std::vector<PixelBox> _pickedTouched, _pickedCovers;  // what runOver picks
+    std::vector<bool> _pickedCuttable;
 };
 
 }  // namespace engine

@@ -525,21 +525,7 @@ void GLRenderer::flush() {
 }
 
 void GLRenderer::findVisible(const std::vector<std::uint32_t>& order) {
-    if (!options().occlude) return;
-    if (order.size() == _pending.size()) {
-        _occlusion.run(_touched, _covers, _cuttable, options().interiors);
-        return;
-    }
-    // Only what is drawn with them may hide any of them.
-    _rangeTouched.clear();
-    _rangeCovers.clear();
-    _rangeCuttable.clear();
-    for (std::uint32_t i : order) {
-        _rangeTouched.push_back(_touched[i]);
-        _rangeCovers.push_back(_covers[i]);
-        _rangeCuttable.push_back(_cuttable[i]);
-    }
-    _occlusion.run(_rangeTouched, _rangeCovers, _rangeCuttable, options().interiors);
+    if (options().occlude) _occlusion.runOver(order, _touched, _covers, _cuttable, options().interiors);
 }
 
 void GLRenderer::startBatch(const Pending& p, int clip, std::size_t vertices) {

@@ -157,8 +157,6 @@ private:
     std::vector<Vertex> _vertices;
     std::vector<PixelBox> _touched, _covers;
     std::vector<bool> _cuttable;
-    std::vector<PixelBox> _rangeTouched, _rangeCovers;  // a part of the pending quads drawn alone
-    std::vector<bool> _rangeCuttable;
     OcclusionPass _occlusion;
     std::vector<Quad> _opaqueParts, _blendedParts;  // one submission's quads split over interiors
     std::vector<Quad> _strips;                      // parts of a quad still to split
