@@ -179,7 +179,10 @@ const KeptLayers::Plan& KeptLayers::plan(const std::vector<KeptEntry>& entries, 
                 _keptSeen[std::size_t(_toKept[i])] = true;
         for (std::size_t k = 0; k < _kept.size(); ++k)
             if (!_keptSeen[k]) addBox(_boxes, _kept[k]);
-        covered = coveredFrom(tail);
+        // Only a cover over something of the picture hides it: a frame that
+        // draws none of it (another screen, its own background first) is not
+        // under a cover, and the picture goes below.
+        covered = tail > 0 && coveredFrom(tail);
         if (tail > 0 && !covered) {
             keptDirty = merge(_boxes);
             if (double(keptDirty) <= kReuseDirty * screen) {

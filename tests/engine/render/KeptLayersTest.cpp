@@ -136,6 +136,20 @@ TEST(KeptLayers, OtherSurfacesOnlyReuseWhatFitsThem) {
     EXPECT_FALSE(bare.plan(noBackground(3), kWindow, true).reuse);
 }
 
+// A screen kept, then another whose own opaque background comes first (a
+// loading picture gone, a studio left standing): none of the old picture is
+// drawn, so it goes and the new screen is kept in its turn.
+TEST(KeptLayers, AnotherScreenIsKeptOnceTheOldPictureIsNotDrawn) {
+    KeptLayers kept;
+    auto loading = std::vector<KeptEntry>{entry(20, 0, 0, kW, kH, true), entry(21, 100, 100, 200, 200)};
+    for (int frame = 0; frame < 3; ++frame) kept.plan(loading, kWindow, true);
+    ASSERT_EQ(kept.keptEntries(), 2u);
+    const KeptLayers::Plan* p = nullptr;
+    for (int frame = 0; frame < 4; ++frame) p = &kept.plan(screen(20), kWindow, true);
+    EXPECT_TRUE(p->reuse);
+    EXPECT_EQ(kept.keptEntries(), 4u);
+}
+
 TEST(KeptLayers, ManyMoversAreDrawnAgainInAFewDisjointBoxes) {
     KeptLayers kept;
     auto sparkles = [](int f) {
