@@ -62,3 +62,39 @@ TEST_F(HiddenQuads, LeaveEveryScreenOfTheTourAsItWas) {
     same("photo popup");
     EXPECT_EQ(RunningScreenName(director), "DressUpView");
 }
+
+// A studio entered under its loading picture, then left standing, is drawn
+// from the kept picture of its still layers, as any screen at rest is.
+TEST_F(HiddenQuads, StudiosAtRestAfterTheirLoadingPictureAreDrawnFromTheKeptPicture) {
+    SessionOptions options;
+    options.renderer = "gl";
+    auto& s = start(options);
+    auto* gl = dynamic_cast<engine::GLRenderer*>(director().getRenderer());
+    ASSERT_TRUE(gl);
+    auto fromKeptPicture = [&](const char* where) {
+        const unsigned kept = gl->lastFrameStats().quads;
+        engine::RenderOptions every;
+        every.retain = false;
+        gl->setOptions(every);
+        s.wait(0.1);
+        const unsigned drawn = gl->lastFrameStats().quads;
+        gl->setOptions({});
+        s.wait(0.1);
+        EXPECT_LT(kept * 2, drawn) << where;
+    };
+    s.wait(6);
+    s.tap(312, 356.6f);
+    s.wait(4.6);
+    s.tap(523, 732.8f);
+    s.wait(4.5);
+    fromKeptPicture("make-up studio");
+    s.tap(703, 648);
+    s.wait(0.5);
+    for (int i = 0; i < 5; ++i) {
+        s.tap(712, 152.48f);
+        s.wait(1.05);
+    }
+    s.tap(675.4f, 958.72f);  // next
+    s.wait(4.5);
+    fromKeptPicture("dress-up studio");
+}
