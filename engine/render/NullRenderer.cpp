@@ -147,8 +147,10 @@ struct NullRenderer::Counting {
                      (blended ? 2 : 1);
             e.coversSurface = !covers[i].empty() && covers[i].contains(whole);
         }
+        // Its picture is the window's copy, which only the window reuses.
+        if (!targets.empty()) return false;
         const KeptLayers::Plan& plan = kept->layers.plan(
-            entries, {s.width, s.height, s.worldWidth, s.worldHeight, s.clear, s.cleared}, targets.empty());
+            entries, {s.width, s.height, s.worldWidth, s.worldHeight, s.clear, s.cleared}, true);
         if (plan.build) {
             order.clear();
             for (std::size_t i = 0; i < plan.kept.size(); ++i)
@@ -157,10 +159,14 @@ struct NullRenderer::Counting {
             count(0, order.size(), nullptr);
         }
         if (!plan.reuse) return false;
-        ++stats.drawCalls;
-        ++stats.quads;
-        if (statTexture && statTexture != kept) ++stats.textureSwitches;
-        statTexture = kept;
+        // A picture just made was drawn on the window and copied from it (a
+        // window of eight bits a channel, as the game asks for): no copy to draw.
+        if (!plan.build) {
+            ++stats.drawCalls;
+            ++stats.quads;
+            if (statTexture && statTexture != kept) ++stats.textureSwitches;
+            statTexture = kept;
+        }
         all();
         if (!plan.dirty.empty()) count(0, plan.tail, &plan.dirty);
         count(plan.tail, order.size(), nullptr);

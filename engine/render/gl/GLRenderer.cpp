@@ -650,42 +650,45 @@ bool GLRenderer::drawKeptLayers() {
     }
     const KeptSurface ks{surface.width, surface.height, surface.worldWidth, surface.worldHeight, surface.clear,
                          surface.cleared};
-    const KeptLayers::Plan& plan = _keptLayers.plan(_entries, ks, _targets.empty() && !_frameTarget);
+    // A picture copied from the window holds the window's rounding: captures
+    // and targets draw their own, as they would without it.
+    const bool window = _targets.empty() && !_frameTarget;
+    if (!window && _keptFromWindow) return false;
+    const KeptLayers::Plan& plan = _keptLayers.plan(_entries, ks, window);
+    bool copied = false;
     if (plan.build) {
         if (!makeKeptPicture(surface.width, surface.height)) {
             _keptLayers.drop();
             return false;
         }
         // What stays, alone: what moves cannot hide any of it there.
-        Surface kept = surface;
-        kept.fbo = _keptFbo;
-        kept.clips.clear();
-        bindSurface(kept);
-        glClearColor(surface.clear.r, surface.clear.g, surface.clear.b, surface.clear.a);
-        glClear(GL_COLOR_BUFFER_BIT);
         _order.clear();
         for (std::size_t i = 0; i < plan.kept.size(); ++i)
             if (plan.kept[i]) _order.push_back(static_cast<std::uint32_t>(i));
         findVisible(_order);
-        drawVisible(_order, 0, _order.size(), nullptr);
-        bindSurface(surface);
+        if (copiesWindow()) {
+            // Drawn on the window, just cleared, and copied from there: the
+            // frame that makes the picture costs a copy more, not a screen.
+            drawVisible(_order, 0, _order.size(), nullptr);
+            drawBatch();
+            glBindTexture(GL_TEXTURE_2D, _keptTexture);
+            _boundTexture = _keptTexture;
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, surface.width, surface.height);
+            copied = _keptFromWindow = true;
+        } else {
+            _keptFromWindow = false;
+            Surface kept = surface;
+            kept.fbo = _keptFbo;
+            kept.clips.clear();
+            bindSurface(kept);
+            glClearColor(surface.clear.r, surface.clear.g, surface.clear.b, surface.clear.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+            drawVisible(_order, 0, _order.size(), nullptr);
+            bindSurface(surface);
+        }
     }
     if (!plan.reuse) return false;
-
-    // The kept picture over the whole surface, unblended, texel for pixel.
-    drawBatch();
-    _kind = BatchKind::TEXTURED;
-    _batchHandle = _keptTexture;
-    _batchState = nullptr;
-    _batchBlend = BlendFunc::OPAQUE;
-    scissorTo(kNoClip);
-    const float w = surface.worldWidth, h = surface.worldHeight;
-    const Color4B white{255, 255, 255, 255};
-    _batch.insert(_batch.end(), {Vertex{0, 0, white, 0, 0}, Vertex{w, 0, white, 1, 0}, Vertex{0, h, white, 0, 1},
-                                 Vertex{w, h, white, 1, 1}});
-    ++_current.quads;
-    _current.opaquePixels += screen;
-    drawBatch();
+    if (!copied) drawKeptPicture();
     _kind = BatchKind::NONE;
 
     // Then the layers under the top ones again, from the clear colour, inside
@@ -708,6 +711,38 @@ bool GLRenderer::drawKeptLayers() {
     if (!plan.dirty.empty()) drawVisible(_order, 0, plan.tail, &plan.dirty);
     drawVisible(_order, plan.tail, _order.size(), nullptr);
     return true;
+}
+
+// The kept picture over the whole surface, unblended, texel for pixel.
+void GLRenderer::drawKeptPicture() {
+    const Surface& surface = currentSurface();
+    drawBatch();
+    _kind = BatchKind::TEXTURED;
+    _batchHandle = _keptTexture;
+    _batchState = nullptr;
+    _batchBlend = BlendFunc::OPAQUE;
+    scissorTo(kNoClip);
+    const float w = surface.worldWidth, h = surface.worldHeight;
+    const Color4B white{255, 255, 255, 255};
+    _batch.insert(_batch.end(), {Vertex{0, 0, white, 0, 0}, Vertex{w, 0, white, 1, 0}, Vertex{0, h, white, 0, 1},
+                                 Vertex{w, h, white, 1, 1}});
+    ++_current.quads;
+    _current.opaquePixels += static_cast<std::uint64_t>(surface.width) * static_cast<std::uint64_t>(surface.height);
+    drawBatch();
+}
+
+// A copy of the window holds what the picture drawn on its own would only
+// where the window has the picture's eight bits a channel, alpha included.
+bool GLRenderer::copiesWindow() {
+    if (_windowCopies < 0) {
+        GLint r = 0, g = 0, b = 0, a = 0;
+        glGetIntegerv(GL_RED_BITS, &r);
+        glGetIntegerv(GL_GREEN_BITS, &g);
+        glGetIntegerv(GL_BLUE_BITS, &b);
+        glGetIntegerv(GL_ALPHA_BITS, &a);
+        _windowCopies = r == 8 && g == 8 && b == 8 && a == 8 ? 1 : 0;
+    }
+    return _windowCopies == 1;
 }
 
 bool GLRenderer::makeKeptPicture(int width, int height) {

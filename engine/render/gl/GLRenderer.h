@@ -135,6 +135,8 @@ private:
     // where something changed. False: nothing drawn, draw as usual.
     bool drawKeptLayers();
     bool makeKeptPicture(int width, int height);
+    void drawKeptPicture();
+    bool copiesWindow();
     void scissorTo(int clip);
     Surface& currentSurface() { return _targets.empty() ? _base : _targets.back(); }
     void bindSurface(const Surface& surface);
@@ -191,6 +193,8 @@ private:
     std::uint32_t _keptFbo = 0, _keptTexture = 0;
     bool _keptUnavailable = false;  // the driver refused the kept picture once: not asked again
     int _keptWidth = 0, _keptHeight = 0;
+    bool _keptFromWindow = false;  // the kept picture was copied from the window
+    int _windowCopies = -1;  // whether the kept picture may be copied from the window (-1: not asked yet)
 
     RenderStats _current, _last;
     std::uint32_t _statTexture = 0;
