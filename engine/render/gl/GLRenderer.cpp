@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -180,6 +181,7 @@ void GLRenderer::releaseDeadObjects() {
 
 void GLRenderer::beginFrame(const Size& designSize, const Color4F& clear) {
     _current = {};
+    _preparedThisFrame = false;
     _statTexture = 0;
     _kind = BatchKind::NONE;
     _pending.clear();
@@ -552,7 +554,10 @@ void GLRenderer::drawVisible(const std::vector<std::uint32_t>& order, std::size_
         const Pending& p = _pending[i];
         const OcclusionPass::Visible all{};
         const OcclusionPass::Visible& vis = occlude ? _occlusion.visible()[k] : all;
-        if (vis.hidden) continue;
+        if (vis.hidden) {
+            if (!within) prepareHidden(p, v, _touched[i]);
+            continue;
+        }
         const bool blended = p.kind == BatchKind::COLOR || !(p.blend == BlendFunc::OPAQUE);
         auto countFill = [&](const PixelBox& b) {
             if (b == kEverywhere) return;
@@ -834,6 +839,47 @@ void GLRenderer::drawBatch() {
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_batch.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
     ++_current.drawCalls;
     _batch.clear();
+    _drawnStates.insert(drawState(program, _kind == BatchKind::COLOR ? BlendFunc::PREMULTIPLIED : _batchBlend));
+}
+
+std::string GLRenderer::drawState(const GLProgram* program, const BlendFunc& blend) {
+    char key[96];
+    std::snprintf(key, sizeof key, "%p %d %d %d %u", static_cast<const void*>(program),
+                  blend == BlendFunc::OPAQUE ? 0 : 1, int(blend.src), int(blend.dst), currentSurface().fbo);
+    return key;
+}
+
+// A driver may build its code for a program, blend and surface at the first
+// draw that uses them. A quad hidden under a cover (a studio under its
+// loading picture) is drawn once, into one of its pixels the cover paints
+// over, so that cost is met then, one new state a frame, and not on the
+// frame the cover goes. Not counted: it adds nothing to the picture.
+void GLRenderer::prepareHidden(const Pending& p, const Vertex* v, const PixelBox& touched) {
+    if (_preparedThisFrame) return;
+    GLProgram* program = _colorProgram.get();
+    if (p.kind == BatchKind::TEXTURED)
+        program = p.state && p.state->getGLProgram() ? p.state->getGLProgram() : _texturedProgram.get();
+    std::string key = drawState(program, p.kind == BatchKind::COLOR ? BlendFunc::PREMULTIPLIED : p.blend);
+    if (_drawnStates.count(key)) return;
+    const Surface& surface = currentSurface();
+    PixelBox pixel = touched.intersect({0, 0, surface.width, surface.height});
+    if (p.clip != kNoClip) {
+        const auto& c = _clipBoxes[static_cast<std::size_t>(p.clip)];
+        pixel = pixel.intersect({c[0], c[1], c[0] + c[2], c[1] + c[3]});
+    }
+    if (pixel.empty()) return;
+    _preparedThisFrame = true;
+    const RenderStats counted = _current;
+    const std::uint32_t statTexture = _statTexture;
+    drawBatch();
+    _clipBoxes.push_back({pixel.x0, pixel.y0, 1, 1});
+    startBatch(p, static_cast<int>(_clipBoxes.size() - 1), 4);
+    _batch.insert(_batch.end(), v, v + 4);
+    drawBatch();
+    _kind = BatchKind::NONE;
+    _current = counted;
+    _statTexture = statTexture;
+    _drawnStates.insert(std::move(key));
 }
 
 // --- surfaces, clipping, targets ------------------------------------------------------

@@ -136,6 +136,8 @@ private:
     bool drawKeptLayers();
     bool makeKeptPicture(int width, int height);
     void drawKeptPicture();
+    std::string drawState(const GLProgram* program, const BlendFunc& blend);
+    void prepareHidden(const Pending& p, const Vertex* v, const PixelBox& touched);
     bool copiesWindow();
     void scissorTo(int clip);
     Surface& currentSurface() { return _targets.empty() ? _base : _targets.back(); }
@@ -193,6 +195,8 @@ private:
     std::uint32_t _keptFbo = 0, _keptTexture = 0;
     bool _keptUnavailable = false;  // the driver refused the kept picture once: not asked again
     int _keptWidth = 0, _keptHeight = 0;
+    std::unordered_set<std::string> _drawnStates;  // program, blend and surface of each draw made
+    bool _preparedThisFrame = false;               // a hidden quad's state was drawn once this frame
     bool _keptFromWindow = false;  // the kept picture was copied from the window
     int _windowCopies = -1;  // whether the kept picture may be copied from the window (-1: not asked yet)
 
