@@ -12,6 +12,10 @@ namespace {
 constexpr double kWorthSurfaces = 1.5;  // fill of what a new picture would hold
 constexpr double kNewDirty = 0.25;      // a new picture leaves at most this share to draw again
 constexpr double kReuseDirty = 0.5;     // an older one is used while at most this share is
+// A usable picture is made again only when that spares at least this share
+// of the surface drawn again each frame: the frame that makes one draws all
+// the still layers, and a tap that changes a small box should not cost that.
+constexpr double kRemakeGain = 0.25;
 constexpr int kStillFrames = 2;         // the same in this many frames before: kept
 constexpr std::size_t kMaxBoxes = 64;   // more moving things: one box round them all
 constexpr long long kCheapGrowth = 1024;  // pixels: less than what another pass costs
@@ -218,7 +222,7 @@ const KeptLayers::Plan& KeptLayers::plan(const std::vector<KeptEntry>& entries, 
             if (_still[i] < kStillFrames) addBox(_boxes, entries[i]);
         const long long newDirty = merge(_boxes);
         if (double(newDirty) <= kNewDirty * screen &&
-            (!_plan.reuse || 2 * newDirty + static_cast<long long>(0.05 * screen) < keptDirty)) {
+            (!_plan.reuse || 2 * newDirty + static_cast<long long>(kRemakeGain * screen) < keptDirty)) {
             _plan.build = _plan.reuse = true;
             _plan.tail = tail;
             _plan.kept.assign(entries.size(), false);

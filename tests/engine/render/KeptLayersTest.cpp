@@ -150,6 +150,27 @@ TEST(KeptLayers, AnotherScreenIsKeptOnceTheOldPictureIsNotDrawn) {
     EXPECT_EQ(kept.keptEntries(), 4u);
 }
 
+// Making a picture again draws every still layer once more: worth it when
+// the one kept leaves a large share to draw again each frame, not for a pick
+// that changed one small picture.
+TEST(KeptLayers, AUsablePictureIsMadeAgainOnlyWhenThatSparesMuch) {
+    KeptLayers kept;
+    auto withPick = [](KeptEntry pick) {
+        return std::vector<KeptEntry>{entry(1, 0, 0, kW, kH, true), pick, entry(2, 40, 40, 320, 320)};
+    };
+    for (int frame = 0; frame < 3; ++frame) kept.plan(withPick(entry(10, 100, 100, 150, 150)), kWindow, true);
+    ASSERT_EQ(kept.keptEntries(), 3u);
+    for (int frame = 0; frame < 4; ++frame) {
+        const auto& p = kept.plan(withPick(entry(11, 100, 100, 150, 150)), kWindow, true);
+        EXPECT_TRUE(p.reuse && !p.build) << frame;
+        EXPECT_EQ(p.dirty, (std::vector<PixelBox>{{100, 100, 250, 250}})) << frame;
+    }
+    bool made = false;
+    for (int frame = 0; frame < 4; ++frame)
+        made = kept.plan(withPick(entry(12, 50, 50, 220, 220)), kWindow, true).build || made;
+    EXPECT_TRUE(made);
+}
+
 TEST(KeptLayers, ManyMoversAreDrawnAgainInAFewDisjointBoxes) {
     KeptLayers kept;
     auto sparkles = [](int f) {
