@@ -125,6 +125,15 @@ bool GLRenderer::initGL(std::string* error) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
                  indices.data(), GL_STATIC_DRAW);
     _vertices.reserve(1024);
+    if (copiesWindow()) {
+        // One texel copied from the window now: a driver may build its copy
+        // code at the first copy, and the first kept picture should not pay.
+        const GLuint texel = newTexture(1, 1, GL_NEAREST, nullptr);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 1, 1);
+        glFinish();
+        glDeleteTextures(1, &texel);
+        _boundTexture = 0;
+    }
     const Size drawable = _context->drawableSize();
     _base.width = static_cast<int>(drawable.width);
     _base.height = static_cast<int>(drawable.height);
