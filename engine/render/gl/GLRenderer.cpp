@@ -878,14 +878,30 @@ void GLRenderer::prepareHidden(const Pending& p, const Vertex* v, const PixelBox
     }
     if (pixel.empty()) return;
     _preparedThisFrame = true;
+    // Drawn beside the batch being gathered, which goes on as it was: the
+    // later opaque quads paint that pixel whatever comes between.
     const RenderStats counted = _current;
     const std::uint32_t statTexture = _statTexture;
-    drawBatch();
+    const BatchKind kind = _kind;
+    const std::uint32_t handle = _batchHandle;
+    GLProgramState* const state = _batchState;
+    const BlendFunc blend = _batchBlend;
+    const int scissor = _scissor;
+    _waiting.swap(_batch);
+    _kind = BatchKind::NONE;
     _clipBoxes.push_back({pixel.x0, pixel.y0, 1, 1});
     startBatch(p, static_cast<int>(_clipBoxes.size() - 1), 4);
     _batch.insert(_batch.end(), v, v + 4);
     drawBatch();
-    _kind = BatchKind::NONE;
+    _batch.swap(_waiting);
+    _kind = kind;
+    _batchHandle = handle;
+    _batchState = state;
+    _batchBlend = blend;
+    if (scissor == kClipUnknown)
+        _scissor = kClipUnknown;
+    else
+        scissorTo(scissor);
     _current = counted;
     _statTexture = statTexture;
     _drawnStates.insert(std::move(key));

@@ -197,6 +197,7 @@ private:
     int _keptWidth = 0, _keptHeight = 0;
     std::unordered_set<std::string> _drawnStates;  // program, blend and surface of each draw made
     bool _preparedThisFrame = false;               // a hidden quad's state was drawn once this frame
+    std::vector<Vertex> _waiting;                  // the batch set aside meanwhile
     bool _keptFromWindow = false;  // the kept picture was copied from the window
     int _windowCopies = -1;  // whether the kept picture may be copied from the window (-1: not asked yet)
 

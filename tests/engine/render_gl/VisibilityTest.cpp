@@ -2,6 +2,7 @@
 // surface or their clip, or under a later opaque rectangle. Each case draws
 // with and without skipping and must give the same pixels; the renderer
 // "none" counts the quads and draw calls the GL renderer draws.
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -133,5 +134,46 @@ INSTANTIATE_TEST_SUITE_P(
                  2},
         HideCase{"OverTheCover", {{O::OPAQUE_PICTURE, kFull, {}}, {O::SOFT_PICTURE, kSmall, {}}}, 2}),
     [](const ::testing::TestParamInfo<HideCase>& info) { return std::string(info.param.name); });
+
+// The first quad of a new program and blend hidden under a cover may be drawn
+// once into a pixel the cover paints over: the frame's pixels and counts stay
+// those of the quads that show, and what was being gathered goes on as one draw.
+TEST_F(GLFixture, AHiddenQuadOfANewStateLeavesPixelsAndCountsAsTheyWere) {
+    std::vector<std::uint8_t> red(8 * 8 * 4), soft(8 * 8 * 4);
+    for (std::size_t i = 0; i < red.size(); i += 4) {
+        red[i] = 250, red[i + 1] = 10, red[i + 2] = 20, red[i + 3] = 255;
+        soft[i] = 10, soft[i + 1] = 200, soft[i + 2] = 30, soft[i + 3] = 120;
+    }
+    Image picture;
+    picture.initWithRGBA(8, 8, red);
+    RefPtr<Texture2D> opaque = Texture2D::createFromImage(picture);
+    picture.initWithRGBA(8, 8, soft);
+    RefPtr<Texture2D> translucent = Texture2D::createFromImage(picture);
+    auto play = [&](Renderer& r) {
+        r.beginFrame({32, 32}, {0, 0, 0, 1});
+        const Quad a = quadAt(20, 20, 6, 6), cover = quadAt(9.5f, 9.5f, 7, 7), d = quadAt(24, 2, 4, 4);
+        r.submitQuads(opaque.get(), nullptr, BlendFunc::PREMULTIPLIED, &a, 1);
+        r.submitQuads(translucent.get(), nullptr, BlendFunc::ADDITIVE, &kSmall, 1);
+        r.submitQuads(opaque.get(), nullptr, BlendFunc::PREMULTIPLIED, &cover, 1);
+        r.submitQuads(opaque.get(), nullptr, BlendFunc::PREMULTIPLIED, &d, 1);
+        r.endFrame();
+    };
+    auto window = [&] {
+        gl->finish();
+        std::vector<std::uint8_t> px(32 * 32 * 4);
+        glReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    play(*gl);  // the additive state, first met hidden
+    const RenderStats stats = gl->lastFrameStats();
+    const auto skipped = window();
+    NullRenderer counting;
+    play(counting);
+    EXPECT_EQ(stats.drawCalls, counting.lastFrameStats().drawCalls);
+    EXPECT_EQ(stats.quads, 3u);
+    gl->setSkipsHidden(false);
+    play(*gl);
+    EXPECT_EQ(skipped, window());
+}
 
 }  // namespace
