@@ -16,6 +16,11 @@ constexpr double kReuseDirty = 0.5;     // an older one is used while at most th
 // of the surface drawn again each frame: the frame that makes one draws all
 // the still layers, and a tap that changes a small box should not cost that.
 constexpr double kRemakeGain = 0.25;
+// Drawn into the picture beneath a cover each frame: fill of at most this
+// many surfaces (blended pixels twice), and only while what moves over the
+// cover is small (a loading picture's dots, not a fading veil).
+constexpr double kBeneathFill = 0.5;
+constexpr double kBeneathMoving = 0.25;
 constexpr int kStillFrames = 2;         // the same in this many frames before: kept
 constexpr std::size_t kMaxBoxes = 64;   // more moving things: one box round them all
 constexpr long long kCheapGrowth = 1024;  // pixels: less than what another pass costs
@@ -78,6 +83,7 @@ std::uint64_t KeptEntry::hash() const {
 
 void KeptLayers::forget() {
     _kept.clear();
+    _beneath.clear();
     _last.clear();
     _lastStill.clear();
 }
@@ -140,7 +146,7 @@ long long KeptLayers::merge(std::vector<PixelBox>& boxes) const {
 
 const KeptLayers::Plan& KeptLayers::plan(const std::vector<KeptEntry>& entries, const KeptSurface& surface,
                                          bool window) {
-    _plan.build = _plan.reuse = false;
+    _plan.build = _plan.reuse = _plan.prepare = false;
     _plan.tail = entries.size();
     _plan.kept.clear();
     _plan.dirty.clear();
@@ -213,6 +219,12 @@ const KeptLayers::Plan& KeptLayers::plan(const std::vector<KeptEntry>& entries, 
             tail = i + 1;
         }
     }
+    if (prepareBeneath(entries, surface)) {
+        _last = entries;
+        _lastStill = _still;
+        _lastSurface = surface;
+        return _plan;
+    }
     // A new picture when none fits, or when one now would leave far less to
     // draw again than the one kept.
     if (surface.cleared && !covered && double(stillFill) >= kWorthSurfaces * screen && !coveredFrom(tail) &&
@@ -245,6 +257,72 @@ const KeptLayers::Plan& KeptLayers::plan(const std::vector<KeptEntry>& entries, 
     _lastStill = _still;
     _lastSurface = surface;
     return _plan;
+}
+
+bool KeptLayers::prepareBeneath(const std::vector<KeptEntry>& entries, const KeptSurface& surface) {
+    const PixelBox whole{0, 0, surface.width, surface.height};
+    const double screen = double(whole.area());
+    std::size_t cover = entries.size();
+    for (std::size_t i = entries.size(); i-- > 0;)
+        if (entries[i].coversSurface) {
+            cover = i;
+            break;
+        }
+    auto stop = [&] {
+        _beneath.clear();
+        return false;
+    };
+    if (cover == entries.size() || cover == 0 || !surface.cleared) return stop();
+    // What stays under the cover goes in the picture; what moves there is
+    // drawn again in its boxes once the cover has gone, as on any frame.
+    std::uint64_t beneathFill = 0, movingOver = 0;
+    std::size_t still = 0;
+    _boxes.clear();
+    for (std::size_t i = 0; i < cover; ++i)
+        if (_still[i] >= kStillFrames) {
+            beneathFill += entries[i].fill;
+            ++still;
+        } else if (const PixelBox b = entries[i].touched.intersect(whole); !b.empty()) {
+            _boxes.push_back(b);
+        }
+    for (std::size_t i = cover; i < entries.size(); ++i)
+        if (_still[i] < kStillFrames) movingOver += entries[i].fill;
+    if (double(beneathFill) < kWorthSurfaces * screen || double(movingOver) > kBeneathMoving * screen ||
+        double(merge(_boxes)) > kNewDirty * screen)
+        return stop();
+    bool same = _beneath.size() == still && sameSize(surface, _beneathSurface) && sameClear(surface, _beneathSurface);
+    for (std::size_t i = 0, k = 0; i < cover && same; ++i)
+        if (_still[i] >= kStillFrames) same = entries[i].sameAs(_beneath[k++]);
+    if (!same) {
+        // The kept picture is drawn over from here on.
+        _beneath.clear();
+        for (std::size_t i = 0; i < cover; ++i)
+            if (_still[i] >= kStillFrames) _beneath.push_back(entries[i]);
+        _beneathDrawn = 0;
+        _beneathSurface = surface;
+        _kept.clear();
+    }
+    // Under the cover the frame is drawn as usual; the picture waits.
+    _plan.reuse = false;
+    _plan.tail = entries.size();
+    _plan.dirty.clear();
+    if (_beneathDrawn == still) return true;  // ready for when the cover goes
+    std::size_t to = _beneathDrawn;
+    for (double fill = 0; to < still && (to == _beneathDrawn || fill + double(_beneath[to].fill) <= kBeneathFill * screen);)
+        fill += double(_beneath[to++].fill);
+    _plan.prepare = true;
+    _plan.kept.assign(entries.size(), false);
+    for (std::size_t i = 0; i < cover; ++i) _plan.kept[i] = _still[i] >= kStillFrames;
+    _plan.prepareFrom = _beneathDrawn;
+    _plan.prepareTo = to;
+    _beneathDrawn = to;
+    if (to == still) {
+        _kept = _beneath;
+        _keptSurface = surface;
+        _keptCovers = false;
+        for (const KeptEntry& e : _kept) _keptCovers = _keptCovers || e.coversSurface;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -60,13 +60,22 @@ public:
         bool reuse = false;
         std::size_t tail = 0;
         std::vector<PixelBox> dirty;  // disjoint boxes where the frame may differ from the kept picture
+        // Draw the entries marked in `kept`, from the prepareFrom-th to before
+        // the prepareTo-th of them, into the kept picture (cleared first when
+        // from is 0): what a cover hides, readied a few layers a frame for
+        // when it goes. The frame itself is drawn as usual.
+        bool prepare = false;
+        std::size_t prepareFrom = 0, prepareTo = 0;
     };
     // For the first drawing of a surface in a frame. Only the window's own
     // frames teach what stays the same; another surface of its size (a
     // capture of the screen) may reuse what was kept from them.
     const Plan& plan(const std::vector<KeptEntry>& entries, const KeptSurface& surface, bool window);
     // The kept picture is gone or could not be made.
-    void drop() { _kept.clear(); }
+    void drop() {
+        _kept.clear();
+        _beneath.clear();
+    }
     // Something the entries do not show has changed (a picture's pixels
     // under a name, the renderer's options): nothing kept may be reused.
     void forget();
@@ -83,7 +92,14 @@ private:
     // The disjoint boxes covering boxes; their total area.
     long long merge(std::vector<PixelBox>& boxes) const;
 
+    // What a cover over the whole window hides, being drawn into the kept
+    // picture: true when this frame goes on with it.
+    bool prepareBeneath(const std::vector<KeptEntry>& entries, const KeptSurface& surface);
+
     std::vector<KeptEntry> _kept;  // what the kept picture holds
+    std::vector<KeptEntry> _beneath;  // what is being drawn into it under a cover
+    std::size_t _beneathDrawn = 0;    // how many of them are in it
+    KeptSurface _beneathSurface;
     KeptSurface _keptSurface;
     bool _keptCovers = false;  // one of them hides the clear colour
     std::vector<KeptEntry> _last;  // the window's last list

@@ -151,6 +151,14 @@ struct NullRenderer::Counting {
         if (!targets.empty()) return false;
         const KeptLayers::Plan& plan = kept->layers.plan(
             entries, {s.width, s.height, s.worldWidth, s.worldHeight, s.clear, s.cleared}, true);
+        if (plan.prepare) {
+            order.clear();
+            for (std::size_t i = 0; i < plan.kept.size(); ++i)
+                if (plan.kept[i]) order.push_back(static_cast<std::uint32_t>(i));
+            findVisible();
+            count(plan.prepareFrom, plan.prepareTo, nullptr);
+            return false;
+        }
         if (plan.build) {
             order.clear();
             for (std::size_t i = 0; i < plan.kept.size(); ++i)

@@ -669,6 +669,28 @@ bool GLRenderer::drawKeptLayers() {
     const bool window = _targets.empty() && !_frameTarget;
     if (!window && _keptFromWindow) return false;
     const KeptLayers::Plan& plan = _keptLayers.plan(_entries, ks, window);
+    if (plan.prepare) {
+        if (!makeKeptPicture(surface.width, surface.height)) {
+            _keptLayers.drop();
+            return false;
+        }
+        _keptFromWindow = false;
+        Surface kept = surface;
+        kept.fbo = _keptFbo;
+        kept.clips.clear();
+        bindSurface(kept);
+        if (plan.prepareFrom == 0) {
+            glClearColor(surface.clear.r, surface.clear.g, surface.clear.b, surface.clear.a);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        _order.clear();
+        for (std::size_t i = 0; i < plan.kept.size(); ++i)
+            if (plan.kept[i]) _order.push_back(static_cast<std::uint32_t>(i));
+        findVisible(_order);
+        drawVisible(_order, plan.prepareFrom, plan.prepareTo, nullptr);
+        bindSurface(surface);
+        return false;
+    }
     bool copied = false;
     if (plan.build) {
         if (!makeKeptPicture(surface.width, surface.height)) {

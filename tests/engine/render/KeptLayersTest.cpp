@@ -171,6 +171,45 @@ TEST(KeptLayers, AUsablePictureIsMadeAgainOnlyWhenThatSparesMuch) {
     EXPECT_TRUE(made);
 }
 
+// Under a cover over the whole window (a loading picture) what stays beneath
+// is drawn into the picture a few layers a frame while the frames draw the
+// cover; the frame the cover goes copies it and draws again only what moved.
+TEST(KeptLayers, WhatACoverHidesIsReadiedForWhenItGoes) {
+    KeptLayers kept;
+    auto covered = [](int f) {
+        auto e = screen(20 + f);
+        e.push_back(entry(30, 0, 0, kW, kH, true));
+        e.push_back(entry(31, 100 + f, 100, 4, 4));  // a dot moving on the cover
+        return e;
+    };
+    std::size_t drawn = 0;
+    int frames = 0;
+    for (int f = 0; f < 12; ++f) {
+        const auto& p = kept.plan(covered(f), kWindow, true);
+        EXPECT_FALSE(p.reuse) << f;
+        if (!p.prepare) continue;
+        ++frames;
+        EXPECT_EQ(p.prepareFrom, drawn) << f;  // in order, each once
+        EXPECT_GT(p.prepareTo, p.prepareFrom) << f;
+        // The background, the translucent picture and the small one; not the mover.
+        EXPECT_EQ(p.kept, (std::vector<bool>{true, false, true, true, false, false})) << f;
+        drawn = p.prepareTo;
+    }
+    EXPECT_EQ(drawn, 3u);
+    EXPECT_GT(frames, 1);  // not all in one frame
+    const auto& shown = kept.plan(screen(40), kWindow, true);
+    EXPECT_TRUE(shown.reuse && !shown.build && !shown.prepare);
+    EXPECT_EQ(shown.dirty, (std::vector<PixelBox>{{40, 40, 46, 46}}));
+    // A fading veil over the cover is too much moving over it: nothing readied.
+    KeptLayers fading;
+    for (int f = 0; f < 6; ++f) {
+        auto e = covered(f);
+        e.push_back(entry(32, 0, 0, kW, kH));
+        e.back().quad.bl.color.a = static_cast<std::uint8_t>(40 * f);
+        EXPECT_FALSE(fading.plan(e, kWindow, true).prepare) << f;
+    }
+}
+
 TEST(KeptLayers, ManyMoversAreDrawnAgainInAFewDisjointBoxes) {
     KeptLayers kept;
     auto sparkles = [](int f) {

@@ -58,9 +58,9 @@ protected:
         gl->submitColorQuad(quadAt(0, 50, kSize, 14, {0, 0, 40, 90}));
         shaded->setUniformFloat("u_shade", f < 11 ? 1.0f : 0.6f);
         quads(soft.get(), shaded.get(), quadAt(44.2f, 4.1f, 16, 12));
-        if (f < 9) quads(sparkle.get(), nullptr, quadAt(50, 40, 8, 8));  // kept, then gone
+        if (f < goneAt) quads(sparkle.get(), nullptr, quadAt(50, 40, 8, 8));  // kept, then gone
         // Over everything, a veil fading as a screen's overlay does.
-        const std::uint8_t veil = static_cast<std::uint8_t>((f * 17) % 120);
+        const std::uint8_t veil = static_cast<std::uint8_t>(veilFades ? (f * 17) % 120 : 60);
         gl->submitColorQuad(quadAt(0, 0, kSize, kSize, {0, 0, 0, veil}));
     }
 
@@ -80,6 +80,18 @@ protected:
         Image window, capture, target;
         std::size_t kept = 0;
     };
+    // Frames before coverUntil have an opaque picture over everything and a
+    // dot moving on it, as a loading picture has.
+    int coverUntil = 0, goneAt = 9;
+    bool veilFades = true;
+    void covered(int f) {
+        scene(f);
+        if (f >= coverUntil) return;
+        const Quad cover = quadAt(0, 0, kSize, kSize), dot = quadAt(10 + f, 30, 3, 3);
+        gl->submitQuads(background.get(), nullptr, BlendFunc::PREMULTIPLIED, &cover, 1);
+        gl->submitQuads(sparkle.get(), nullptr, BlendFunc::PREMULTIPLIED, &dot, 1);
+    }
+
     std::vector<Frame> play(const RenderOptions& options, int frames) {
         gl->setOptions(options);
         auto target = gl->createRenderTarget(kSize, kSize);
@@ -87,7 +99,7 @@ protected:
         for (int f = 0; f < frames; ++f) {
             Frame frame;
             gl->beginFrame({kSize, kSize}, {0.2f, 0.1f, 0.3f, 1});
-            scene(f);
+            covered(f);
             gl->endFrame();
             frame.window = window();
             frame.kept = gl->keptLayers();
@@ -95,13 +107,13 @@ protected:
             EXPECT_TRUE(gl->captureFrame({kSize, kSize},
                                          [&] {
                                              gl->beginFrame({kSize, kSize}, {0.2f, 0.1f, 0.3f, 1});
-                                             scene(f);
+                                             covered(f);
                                              gl->endFrame();
                                          },
                                          frame.capture, &error))
                 << error;
             gl->beginTarget(*target, true, {0, 0, 0, 0});
-            scene(f);
+            covered(f);
             gl->endTarget();
             EXPECT_TRUE(target->readPixels(frame.target));
             out.push_back(std::move(frame));
@@ -131,6 +143,31 @@ TEST_F(KeptLayersGL, FramesFromTheKeptPictureAreTheFramesDrawnLayerByLayer) {
     // Kept from the third frame on; the uniform's change and the picture
     // that comes and goes are drawn again in their boxes, not a reason to stop.
     EXPECT_GE(framesFromKept, kFrames - 4);
+    EXPECT_EQ(linesMentioning("GL:"), 0u);
+}
+
+// What a cover hid, readied under it a few layers a frame, is what the
+// frames after it show, byte for byte, from the first one on.
+TEST_F(KeptLayersGL, WhatACoverHidUntilItGoesIsDrawnAsLayerByLayer) {
+    constexpr int kFrames = 16;
+    coverUntil = 11;
+    goneAt = 13;
+    veilFades = false;  // what changes everywhere under a cover cannot be readied
+    RenderOptions plain;
+    plain.retain = false;
+    const auto reference = play(plain, kFrames);
+    const auto kept = play({}, kFrames);
+    for (int f = 0; f < kFrames; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        EXPECT_EQ(kept[std::size_t(f)].window.pixels(), reference[std::size_t(f)].window.pixels());
+        EXPECT_EQ(kept[std::size_t(f)].capture.pixels(), reference[std::size_t(f)].capture.pixels());
+        EXPECT_EQ(kept[std::size_t(f)].target.pixels(), reference[std::size_t(f)].target.pixels());
+    }
+    // Ready while the cover was there, holding what it hid and not the
+    // cover; the first frame without it is drawn from that same picture.
+    const std::size_t readied = kept[std::size_t(coverUntil - 1)].kept;
+    EXPECT_GT(readied, 0u);
+    EXPECT_EQ(kept[std::size_t(coverUntil)].kept, readied);
     EXPECT_EQ(linesMentioning("GL:"), 0u);
 }
 
