@@ -10,7 +10,21 @@
 #include "engine/render/gl/GLRenderer.h"
 #include "support/GameFixture.h"
 
-class HiddenQuads : public GameFixture {};
+class HiddenQuads : public GameFixture {
+protected:
+    // From the make-up studio to the page with the next button, then on into
+    // the dress-up studio, waiting `settle` seconds there.
+    static void onToDressUp(GameSession& s, double settle) {
+        s.tap(703, 648);
+        s.wait(0.5);
+        for (int i = 0; i < 5; ++i) {
+            s.tap(712, 152.48f);
+            s.wait(1.05);
+        }
+        s.tap(675.4f, 958.72f);  // next
+        s.wait(settle);
+    }
+};
 
 TEST_F(HiddenQuads, LeaveEveryScreenOfTheTourAsItWas) {
     SessionOptions options;
@@ -43,14 +57,7 @@ TEST_F(HiddenQuads, LeaveEveryScreenOfTheTourAsItWas) {
     s.tap(532, 159.68f);
     s.wait(1.1);
     same("make-up studio");
-    s.tap(703, 648);
-    s.wait(0.5);
-    for (int i = 0; i < 5; ++i) {
-        s.tap(712, 152.48f);
-        s.wait(1.05);
-    }
-    s.tap(675.4f, 958.72f);  // next
-    s.wait(4.2);
+    onToDressUp(s, 4.2);
     same("dress-up studio");
     s.tap(690, 958.72f);  // done
     s.wait(2);
@@ -88,13 +95,6 @@ TEST_F(HiddenQuads, StudiosAtRestAfterTheirLoadingPictureAreDrawnFromTheKeptPict
     s.tap(523, 732.8f);
     s.wait(4.5);
     fromKeptPicture("make-up studio");
-    s.tap(703, 648);
-    s.wait(0.5);
-    for (int i = 0; i < 5; ++i) {
-        s.tap(712, 152.48f);
-        s.wait(1.05);
-    }
-    s.tap(675.4f, 958.72f);  // next
-    s.wait(4.5);
+    onToDressUp(s, 4.5);
     fromKeptPicture("dress-up studio");
 }
