@@ -286,10 +286,10 @@ struct Bench {
             RenderOptions options;
         };
         const Stage all[] = {{"none", RenderOptions::none()},
-                             {"+culling", {true, false, false, false, false}},
-                             {"+occlusion", {true, true, false, false, false}},
-                             {"+bands", {true, true, true, false, false}},
-                             {"+interiors/cuts", {true, true, true, true, false}},
+                             {"+culling", {true, false, false, false, false, false}},
+                             {"+occlusion", {true, true, false, false, false, false}},
+                             {"+bands", {true, true, true, false, false, false}},
+                             {"+interiors/cuts", {true, true, true, true, false, false}},
                              {"+kept layers", {}}};
         constexpr int kRounds = 6;
         Renderer& r = *s.platform().director().getRenderer();

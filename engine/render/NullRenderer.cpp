@@ -9,6 +9,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/KeptLayers.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/VeilFold.h"
+#include "engine/render/GLProgramState.h"
 
 namespace engine {
 
@@ -53,6 +55,7 @@ struct NullRenderer::Counting {
         const GLProgramState* program;
         BlendFunc blend;
         int clip;
+        bool solid;  // every pixel it draws at full alpha
     };
 
     RenderStats stats;
@@ -61,7 +64,8 @@ struct NullRenderer::Counting {
     std::vector<Pending> pending;
     std::vector<Quad> quads;
     std::vector<PixelBox> clipBoxes, touched, covers;
-    std::vector<bool> cuts;
+    std::vector<bool> cuts, darkens;
+    std::uint8_t veil = 0;  // the last quad, a veil taken into the colours under it
     std::vector<std::uint32_t> order;  // the pending quads a pass counts
     OcclusionPass occlusion;
     RenderOptions options;
@@ -91,7 +95,8 @@ struct NullRenderer::Counting {
             if (opaque && options.occlude) c = coveredPixels(quad, s.scale(), bounds);
             cut = options.occlude && options.interiors && cuttable(quad);
         }
-        pending.push_back({texture, program, blend, s.clips.empty() ? kNoClip : clipId});
+        pending.push_back({texture, program, blend, s.clips.empty() ? kNoClip : clipId,
+                           (!texture || texture->isOpaque()) && opaqueTint(quad)});
         quads.push_back(quad);
         touched.push_back(t);
         covers.push_back(c);
@@ -105,12 +110,14 @@ struct NullRenderer::Counting {
     void flush() {
         if (pending.empty()) return;
         Surface& s = surface();
+        veil = s.drawn ? 0 : veilToFold(s);
         const bool keptDrawn = options.retain && !s.drawn && countKept(s);
         s.drawn = true;
         if (!keptDrawn) {
             all();
             count(0, order.size(), nullptr);
         }
+        veil = 0;
         pending.clear();
         quads.clear();
         touched.clear();
@@ -118,6 +125,26 @@ struct NullRenderer::Counting {
         cuts.clear();
         clipBoxes.clear();
         clipId = kClipUnknown;
+    }
+
+    std::uint8_t veilToFold(const Surface& s) {
+        if (!options.veils || pending.size() < 2) return 0;
+        const PixelBox whole{0, 0, s.width, s.height};
+        VeilCandidate c;
+        c.window = targets.empty();
+        c.clear = s.clear;
+        c.last = &quads.back();
+        c.lastIsColor = !pending.back().texture && pending.back().clip == kNoClip;
+        c.lastCoversSurface = coveredPixels(quads.back(), s.scale(), whole).contains(whole);
+        darkens.resize(pending.size());
+        for (std::size_t i = 0; i < pending.size(); ++i) {
+            const Pending& p = pending[i];
+            darkens[i] = darkensWithTint(!p.texture, p.program && p.program->getGLProgram(), p.blend, p.solid);
+        }
+        c.darkens = &darkens;
+        all();
+        if (options.occlude) c.visible = &occlusion.visible();
+        return engine::veilToFold(c);
     }
 
     void all() {
@@ -151,6 +178,9 @@ struct NullRenderer::Counting {
         if (!targets.empty()) return false;
         const KeptLayers::Plan& plan = kept->layers.plan(
             entries, {s.width, s.height, s.worldWidth, s.worldHeight, s.clear, s.cleared}, true);
+        const std::size_t last = pending.size() - 1;
+        if (veil && ((plan.build && last < plan.kept.size() && plan.kept[last]) || (plan.reuse && plan.tail > last)))
+            veil = 0;
         if (plan.prepare) {
             order.clear();
             for (std::size_t i = 0; i < plan.kept.size(); ++i)
@@ -168,8 +198,9 @@ struct NullRenderer::Counting {
         }
         if (!plan.reuse) return false;
         // A picture just made was drawn on the window and copied from it (a
-        // window of eight bits a channel, as the game asks for): no copy to draw.
-        if (!plan.build) {
+        // window of eight bits a channel, as the game asks for): no copy to
+        // draw; under a veil taken in it was drawn on its own and is copied.
+        if (!plan.build || veil) {
             ++stats.drawCalls;
             ++stats.quads;
             if (statTexture && statTexture != kept) ++stats.textureSwitches;
@@ -204,7 +235,7 @@ struct NullRenderer::Counting {
             const std::size_t i = order[k];
             const OcclusionPass::Visible whole{};
             const OcclusionPass::Visible& vis = options.occlude ? occlusion.visible()[k] : whole;
-            if (vis.hidden) continue;
+            if (vis.hidden || (veil && i + 1 == pending.size())) continue;
             const Pending& p = pending[i];
             if (!within) {
                 draw(p, false);

@@ -46,7 +46,8 @@ struct RenderOptions {
     bool bands = true;      // pictures drawn as bands of their visible pixels, not their box
     bool interiors = true;  // opaque interiors drawn unblended; quads cut to what later opaque ones leave
     bool retain = true;     // layers that stayed the same for frames drawn from one picture kept of them
-    static RenderOptions none() { return {false, false, false, false, false}; }
+    bool veils = true;      // a fade's black veil taken into the colours under it (VeilFold)
+    static RenderOptions none() { return {false, false, false, false, false, false}; }
     bool operator==(const RenderOptions&) const = default;
 };
 
@@ -128,7 +129,8 @@ private:
 // design size as the frame's surface. What needs decoded pixels (a
 // picture's exact opacity, bands, opaque interiors) is not known here, so a
 // sprite's quads are the ones it submits undecoded. Layers that stay the
-// same are counted as one kept picture, as the GL renderer draws them.
+// same are counted as one kept picture, and a veil taken into the colours
+// under it as not drawn, as the GL renderer draws them.
 // Render targets read back as fully transparent pixels of their size.
 // (NullRenderer.cpp)
 class NullRenderer final : public Renderer {

@@ -13,6 +13,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureGpu.h"
+#include "engine/render/VeilFold.h"
 
 namespace engine {
 
@@ -361,7 +362,7 @@ bool disjoint(const WorldBox& a, const WorldBox& b) {
 }  // namespace
 
 void GLRenderer::addQuad(BatchKind kind, std::uint32_t handle, GLProgramState* state, const BlendFunc& blend,
-                         const Quad& quad, bool opaque) {
+                         const Quad& quad, bool opaque, bool solid) {
     const RenderOptions& o = options();
     const int clip = pendingClip();
     PixelBox touched = kEverywhere, covers;
@@ -383,7 +384,7 @@ void GLRenderer::addQuad(BatchKind kind, std::uint32_t handle, GLProgramState* s
             cut = o.occlude && o.interiors && cuttable(quad);
         }
     }
-    _pending.push_back({kind, handle, state, blend, clip});
+    _pending.push_back({kind, handle, state, blend, clip, solid});
     const Vertex* v = &quad.bl;
     _vertices.insert(_vertices.end(), v, v + 4);
     static_assert(sizeof(Quad) == 4 * sizeof(Vertex));
@@ -407,7 +408,7 @@ void GLRenderer::submitQuads(Texture2D* texture, GLProgramState* program, const 
     if (!interiors) {
         for (std::size_t i = 0; i < count; ++i)
             addQuad(BatchKind::TEXTURED, handle, program, blend, quads[i],
-                    replaces || (opaquePicture && opaqueTint(quads[i])));
+                    replaces || (opaquePicture && opaqueTint(quads[i])), texture->isOpaque() && opaqueTint(quads[i]));
         return;
     }
     // Each quad over an opaque interior: that part unblended, the rest (at
@@ -429,8 +430,9 @@ void GLRenderer::submitQuads(Texture2D* texture, GLProgramState* program, const 
         }
         if (!apart || i + 1 == count) {
             for (const Quad& part : _opaqueParts)
-                addQuad(BatchKind::TEXTURED, handle, program, BlendFunc::OPAQUE, part, true);
-            for (const Quad& part : _blendedParts) addQuad(BatchKind::TEXTURED, handle, program, blend, part, false);
+                addQuad(BatchKind::TEXTURED, handle, program, BlendFunc::OPAQUE, part, true, true);
+            for (const Quad& part : _blendedParts)
+                addQuad(BatchKind::TEXTURED, handle, program, blend, part, false, false);
             _opaqueParts.clear();
             _blendedParts.clear();
         }
@@ -487,7 +489,7 @@ void GLRenderer::splitOverInterior(const Quad& whole, const std::vector<PixelRec
 
 void GLRenderer::submitColorQuad(const Quad& quad) {
     if (!_usable || currentSurface().discard) return;
-    addQuad(BatchKind::COLOR, 0, nullptr, BlendFunc::PREMULTIPLIED, quad, opaqueTint(quad));
+    addQuad(BatchKind::COLOR, 0, nullptr, BlendFunc::PREMULTIPLIED, quad, opaqueTint(quad), opaqueTint(quad));
 }
 
 void GLRenderer::useProgram(LinkedProgram& program) {
@@ -524,6 +526,7 @@ void GLRenderer::flush() {
         return;
     }
     Surface& surface = currentSurface();
+    _veil = surface.drawn || surface.discard ? 0 : veilToFold(surface);
     const bool kept = options().retain && !_keptUnavailable && !surface.drawn && !surface.discard && drawKeptLayers();
     surface.drawn = true;
     if (!kept) {
@@ -532,7 +535,44 @@ void GLRenderer::flush() {
         findVisible(_order);
         drawVisible(_order, 0, _order.size(), nullptr);
     }
+    _veil = 0;
     clearPending();
+}
+
+std::uint8_t GLRenderer::veilToFold(const Surface& surface) {
+    if (!options().veils || _pending.size() < 2) return 0;
+    const std::size_t last = _pending.size() - 1;
+    const Pending& veil = _pending[last];
+    const Quad q{_vertices[last * 4], _vertices[last * 4 + 1], _vertices[last * 4 + 2], _vertices[last * 4 + 3]};
+    const PixelBox whole{0, 0, surface.width, surface.height};
+    VeilCandidate c;
+    c.window = _targets.empty() && !_frameTarget;
+    c.clear = surface.clear;
+    c.last = &q;
+    c.lastIsColor = veil.kind == BatchKind::COLOR && veil.clip == kNoClip;
+    c.lastCoversSurface =
+        coveredPixels(q, scaleOf(surface.width, surface.height, surface.worldWidth, surface.worldHeight), whole)
+            .contains(whole);
+    if (!c.window || !c.lastIsColor || !c.lastCoversSurface || veilAlpha(q) == 0) return 0;
+    _darkens.resize(_pending.size());
+    for (std::size_t i = 0; i < _pending.size(); ++i) {
+        const Pending& p = _pending[i];
+        _darkens[i] =
+            darkensWithTint(p.kind == BatchKind::COLOR, p.state && p.state->getGLProgram(), p.blend, p.solid);
+    }
+    c.darkens = &_darkens;
+    _order.resize(_pending.size());
+    for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<std::uint32_t>(i);
+    findVisible(_order);
+    if (options().occlude) c.visible = &_occlusion.visible();
+    return engine::veilToFold(c);
+}
+
+void GLRenderer::appendToBatch(const Vertex* v, std::size_t count) {
+    const std::size_t from = _batch.size();
+    _batch.insert(_batch.end(), v, v + count);
+    if (_veil == 0 || _intoKept) return;
+    for (std::size_t i = from; i < _batch.size(); ++i) _batch[i].color = underVeil(_batch[i].color, _veil);
 }
 
 void GLRenderer::findVisible(const std::vector<std::uint32_t>& order) {
@@ -559,6 +599,7 @@ void GLRenderer::drawVisible(const std::vector<std::uint32_t>& order, std::size_
     _kind = BatchKind::NONE;
     for (std::size_t k = from; k < to; ++k) {
         const std::size_t i = order[k];
+        if (_veil && i + 1 == _pending.size()) continue;  // taken into the colours below
         const Vertex* v = _vertices.data() + i * 4;
         const Pending& p = _pending[i];
         const OcclusionPass::Visible all{};
@@ -575,7 +616,7 @@ void GLRenderer::drawVisible(const std::vector<std::uint32_t>& order, std::size_
         const PixelBox& t = _touched[i];
         if (!within && vis.count == 0) {  // as submitted
             startBatch(p, p.clip, 4);
-            _batch.insert(_batch.end(), v, v + 4);
+            appendToBatch(v, 4);
             ++_current.quads;
             countFill(t);
             continue;
@@ -592,7 +633,7 @@ void GLRenderer::drawVisible(const std::vector<std::uint32_t>& order, std::size_
                 if (clip.empty()) continue;
                 _clipBoxes.push_back({clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0});
                 startBatch(p, static_cast<int>(_clipBoxes.size() - 1), 4);
-                _batch.insert(_batch.end(), v, v + 4);
+                appendToBatch(v, 4);
                 ++_current.quads;
                 countFill(clip);
             }
@@ -624,7 +665,7 @@ void GLRenderer::drawVisible(const std::vector<std::uint32_t>& order, std::size_
                                 b.y1 < t.y1 ? std::clamp(float(b.y1) / scale.sy, w.y0, w.y1) : w.y1};
             if (part.x0 >= part.x1 || part.y0 >= part.y1) continue;
             const Quad piece = cropQuad(q, part);
-            _batch.insert(_batch.end(), &piece.bl, &piece.bl + 4);
+            appendToBatch(&piece.bl, 4);
             ++_current.quads;
             countFill(b);
         }
@@ -669,6 +710,10 @@ bool GLRenderer::drawKeptLayers() {
     const bool window = _targets.empty() && !_frameTarget;
     if (!window && _keptFromWindow) return false;
     const KeptLayers::Plan& plan = _keptLayers.plan(_entries, ks, window);
+    // A veil the picture holds is in its pixels already: drawn as it is.
+    const std::size_t last = _pending.size() - 1;
+    if (_veil && ((plan.build && last < plan.kept.size() && plan.kept[last]) || (plan.reuse && plan.tail > last)))
+        _veil = 0;
     if (plan.prepare) {
         if (!makeKeptPicture(surface.width, surface.height)) {
             _keptLayers.drop();
@@ -687,7 +732,9 @@ bool GLRenderer::drawKeptLayers() {
         for (std::size_t i = 0; i < plan.kept.size(); ++i)
             if (plan.kept[i]) _order.push_back(static_cast<std::uint32_t>(i));
         findVisible(_order);
+        _intoKept = true;
         drawVisible(_order, plan.prepareFrom, plan.prepareTo, nullptr);
+        _intoKept = false;
         bindSurface(surface);
         return false;
     }
@@ -702,9 +749,10 @@ bool GLRenderer::drawKeptLayers() {
         for (std::size_t i = 0; i < plan.kept.size(); ++i)
             if (plan.kept[i]) _order.push_back(static_cast<std::uint32_t>(i));
         findVisible(_order);
-        if (copiesWindow()) {
+        if (copiesWindow() && !_veil) {
             // Drawn on the window, just cleared, and copied from there: the
             // frame that makes the picture costs a copy more, not a screen.
+            // (Not under a veil taken into the colours: the copy would hold it.)
             drawVisible(_order, 0, _order.size(), nullptr);
             drawBatch();
             glBindTexture(GL_TEXTURE_2D, _keptTexture);
@@ -719,7 +767,9 @@ bool GLRenderer::drawKeptLayers() {
             bindSurface(kept);
             glClearColor(surface.clear.r, surface.clear.g, surface.clear.b, surface.clear.a);
             glClear(GL_COLOR_BUFFER_BIT);
+            _intoKept = true;
             drawVisible(_order, 0, _order.size(), nullptr);
+            _intoKept = false;
             bindSurface(surface);
         }
     }
@@ -760,8 +810,9 @@ void GLRenderer::drawKeptPicture() {
     scissorTo(kNoClip);
     const float w = surface.worldWidth, h = surface.worldHeight;
     const Color4B white{255, 255, 255, 255};
-    _batch.insert(_batch.end(), {Vertex{0, 0, white, 0, 0}, Vertex{w, 0, white, 1, 0}, Vertex{0, h, white, 0, 1},
-                                 Vertex{w, h, white, 1, 1}});
+    const Vertex corners[4] = {Vertex{0, 0, white, 0, 0}, Vertex{w, 0, white, 1, 0}, Vertex{0, h, white, 0, 1},
+                               Vertex{w, h, white, 1, 1}};
+    appendToBatch(corners, 4);
     ++_current.quads;
     _current.opaquePixels += static_cast<std::uint64_t>(surface.width) * static_cast<std::uint64_t>(surface.height);
     drawBatch();

@@ -7,8 +7,9 @@
 // pixel are skipped, quads partly under later opaque ones are cut to what
 // shows, and pictures' opaque interiors are drawn unblended (QuadVisibility,
 // Texture2D::getOpaqueInterior); layers that stay the same frame after frame
-// are drawn once into a kept picture and copied from it (KeptLayers);
-// each stage has a switch (RenderOptions).
+// are drawn once into a kept picture and copied from it (KeptLayers); a
+// fade's black veil is taken into the colours under it (VeilFold); each
+// stage has a switch (RenderOptions).
 // Render targets are framebuffers with a colour texture; they read back as
 // straight-alpha RGBA8, top row first (what Image and PNG files hold).
 // Depends on a GLContext (the SDL back-end provides one). Failures (a
@@ -102,6 +103,7 @@ private:
         RefPtr<GLProgramState> state;
         BlendFunc blend;
         int clip;  // index into _clipBoxes, or kNoClip
+        bool solid;  // every pixel it draws at full alpha
     };
     static constexpr int kNoClip = -1, kClipUnknown = -2;
 
@@ -112,7 +114,7 @@ private:
     // RGBA pixels (null: undefined); errors are left in glGetError.
     std::uint32_t newTexture(int width, int height, int filter, const void* pixels);
     void addQuad(BatchKind kind, std::uint32_t handle, GLProgramState* state, const BlendFunc& blend,
-                 const Quad& quad, bool opaque);
+                 const Quad& quad, bool opaque, bool solid);
     int pendingClip();
     void clearPending();
     // Parts of q over the interior rectangles it overlaps (unblended) and
@@ -138,6 +140,12 @@ private:
     void drawKeptPicture();
     std::string drawState(const GLProgram* program, const BlendFunc& blend);
     void prepareHidden(const Pending& p, const Vertex* v, const PixelBox& touched);
+    // The alpha of a veil ending the pending quads that the colours under it
+    // take in this flush (VeilFold); 0: none, or it is drawn.
+    std::uint8_t veilToFold(const Surface& surface);
+    // Vertices into the batch, darkened under a veil taken in unless drawn
+    // into the kept picture.
+    void appendToBatch(const Vertex* v, std::size_t count);
     bool copiesWindow();
     void scissorTo(int clip);
     Surface& currentSurface() { return _targets.empty() ? _base : _targets.back(); }
@@ -199,6 +207,9 @@ private:
     bool _preparedThisFrame = false;               // a hidden quad's state was drawn once this frame
     std::vector<Vertex> _waiting;                  // the batch set aside meanwhile
     bool _keptFromWindow = false;  // the kept picture was copied from the window
+    std::uint8_t _veil = 0;        // this flush's veil taken into the colours (veilToFold)
+    bool _intoKept = false;        // drawing into the kept picture: colours as they are
+    std::vector<bool> _darkens;
     int _windowCopies = -1;  // whether the kept picture may be copied from the window (-1: not asked yet)
 
     RenderStats _current, _last;
