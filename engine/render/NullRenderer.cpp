@@ -66,6 +66,7 @@ struct NullRenderer::Counting {
     std::vector<PixelBox> clipBoxes, touched, covers;
     std::vector<bool> cuts, darkens;
     std::uint8_t veil = 0;  // the last quad, a veil taken into the colours under it
+    std::vector<PixelBox> veilTop, boxes;  // where a veil over a kept picture is still drawn
     std::vector<std::uint32_t> order;  // the pending quads a pass counts
     OcclusionPass occlusion;
     RenderOptions options;
@@ -127,15 +128,20 @@ struct NullRenderer::Counting {
         clipId = kClipUnknown;
     }
 
-    std::uint8_t veilToFold(const Surface& s) {
+    std::uint8_t veilOver(const Surface& s, VeilCandidate& c) {
         if (!options.veils || pending.size() < 2) return 0;
         const PixelBox whole{0, 0, s.width, s.height};
-        VeilCandidate c;
         c.window = targets.empty();
         c.clear = s.clear;
         c.last = &quads.back();
         c.lastIsColor = !pending.back().texture && pending.back().clip == kNoClip;
         c.lastCoversSurface = coveredPixels(quads.back(), s.scale(), whole).contains(whole);
+        return veilOverWindow(c);
+    }
+
+    std::uint8_t veilToFold(const Surface& s) {
+        VeilCandidate c;
+        if (veilOver(s, c) == 0) return 0;
         darkens.resize(pending.size());
         for (std::size_t i = 0; i < pending.size(); ++i) {
             const Pending& p = pending[i];
@@ -200,15 +206,30 @@ struct NullRenderer::Counting {
         // A picture just made was drawn on the window and copied from it (a
         // window of eight bits a channel, as the game asks for): no copy to
         // draw; under a veil taken in it was drawn on its own and is copied.
-        if (!plan.build || veil) {
+        const bool copied = plan.build && !veil;
+        // A veil not taken in everywhere: drawn where something is drawn again.
+        std::uint8_t over = 0;
+        if (!veil && !copied && last >= plan.tail) {
+            VeilCandidate c;
+            veilTop.assign(touched.begin() + std::ptrdiff_t(plan.tail), touched.begin() + std::ptrdiff_t(last));
+            over = veilOver(s, c);
+            if (over && !veilBoxes(plan.dirty, veilTop, boxes)) over = 0;
+        }
+        if (!copied) {
             ++stats.drawCalls;
             ++stats.quads;
             if (statTexture && statTexture != kept) ++stats.textureSwitches;
             statTexture = kept;
         }
         all();
-        if (!plan.dirty.empty()) count(0, plan.tail, &plan.dirty);
-        count(plan.tail, order.size(), nullptr);
+        const std::vector<PixelBox>& again = over ? boxes : plan.dirty;
+        if (!again.empty()) count(0, plan.tail, &again);
+        if (!over) {
+            count(plan.tail, order.size(), nullptr);
+            return true;
+        }
+        count(plan.tail, last, nullptr);
+        if (!boxes.empty()) count(last, last + 1, &boxes);
         return true;
     }
 

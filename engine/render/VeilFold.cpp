@@ -25,12 +25,17 @@ Color4B underVeil(const Color4B& c, std::uint8_t veil) {
     return {scale(c.r), scale(c.g), scale(c.b), c.a};
 }
 
+std::uint8_t veilOverWindow(const VeilCandidate& c) {
+    if (!c.window || !c.last || !c.lastIsColor || !c.lastCoversSurface) return 0;
+    return veilAlpha(*c.last);
+}
+
 std::uint8_t veilToFold(const VeilCandidate& c) {
     // Pixels nothing covers keep the clear colour, which a veil would darken
     // too: only black stays black; its full alpha keeps the window opaque.
-    if (!c.window || !c.last || !c.lastIsColor || !c.lastCoversSurface || !c.darkens) return 0;
+    if (!c.darkens) return 0;
     if (c.clear.r != 0 || c.clear.g != 0 || c.clear.b != 0 || c.clear.a != 1) return 0;
-    const std::uint8_t alpha = veilAlpha(*c.last);
+    const std::uint8_t alpha = veilOverWindow(c);
     if (alpha == 0) return 0;
     const std::vector<bool>& darkens = *c.darkens;
     for (std::size_t i = 0; i + 1 < darkens.size(); ++i) {
@@ -39,6 +44,29 @@ std::uint8_t veilToFold(const VeilCandidate& c) {
         return 0;
     }
     return alpha;
+}
+
+bool veilBoxes(const std::vector<PixelBox>& dirty, const std::vector<PixelBox>& top, std::vector<PixelBox>& out) {
+    constexpr std::size_t kMostBoxes = 64;
+    out.clear();
+    std::vector<PixelBox> pieces, next;
+    auto add = [&](const PixelBox& box) {
+        if (box.empty()) return true;
+        pieces.assign(1, box);
+        for (const PixelBox& there : out) {
+            next.clear();
+            for (const PixelBox& p : pieces) subtractBox(p, there, next);
+            pieces.swap(next);
+            if (pieces.empty()) return true;
+        }
+        out.insert(out.end(), pieces.begin(), pieces.end());
+        return out.size() <= kMostBoxes;
+    };
+    for (const PixelBox& b : dirty)
+        if (!add(b)) return false;
+    for (const PixelBox& b : top)
+        if (!add(b)) return false;
+    return true;
 }
 
 }  // namespace engine

@@ -41,8 +41,18 @@ struct VeilCandidate {
     const std::vector<OcclusionPass::Visible>* visible = nullptr;
 };
 
+// The veil's alpha when the last quad is a veil over the whole window; 0 otherwise.
+std::uint8_t veilOverWindow(const VeilCandidate& c);
+
 // The veil's alpha when the last quad is a veil every quad drawn under it can
 // take in; 0 when it must be drawn.
 std::uint8_t veilToFold(const VeilCandidate& c);
+
+// Where a frame drawn from the kept picture still needs a veil drawn that
+// nothing under it could take in: the copy of the still layers takes it in,
+// so only where it draws again (the dirty boxes) and where the top layers
+// touch, made disjoint so no pixel is veiled twice, into out. False when
+// there are too many boxes for that to be worth it.
+bool veilBoxes(const std::vector<PixelBox>& dirty, const std::vector<PixelBox>& top, std::vector<PixelBox>& out);
 
 }  // namespace engine

@@ -539,13 +539,12 @@ void GLRenderer::flush() {
     clearPending();
 }
 
-std::uint8_t GLRenderer::veilToFold(const Surface& surface) {
+std::uint8_t GLRenderer::veilOver(const Surface& surface, VeilCandidate& c, Quad& q) {
     if (!options().veils || _pending.size() < 2) return 0;
     const std::size_t last = _pending.size() - 1;
     const Pending& veil = _pending[last];
-    const Quad q{_vertices[last * 4], _vertices[last * 4 + 1], _vertices[last * 4 + 2], _vertices[last * 4 + 3]};
+    q = {_vertices[last * 4], _vertices[last * 4 + 1], _vertices[last * 4 + 2], _vertices[last * 4 + 3]};
     const PixelBox whole{0, 0, surface.width, surface.height};
-    VeilCandidate c;
     c.window = _targets.empty() && !_frameTarget;
     c.clear = surface.clear;
     c.last = &q;
@@ -553,7 +552,13 @@ std::uint8_t GLRenderer::veilToFold(const Surface& surface) {
     c.lastCoversSurface =
         coveredPixels(q, scaleOf(surface.width, surface.height, surface.worldWidth, surface.worldHeight), whole)
             .contains(whole);
-    if (!c.window || !c.lastIsColor || !c.lastCoversSurface || veilAlpha(q) == 0) return 0;
+    return veilOverWindow(c);
+}
+
+std::uint8_t GLRenderer::veilToFold(const Surface& surface) {
+    VeilCandidate c;
+    Quad q;
+    if (veilOver(surface, c, q) == 0) return 0;
     _darkens.resize(_pending.size());
     for (std::size_t i = 0; i < _pending.size(); ++i) {
         const Pending& p = _pending[i];
@@ -774,12 +779,25 @@ bool GLRenderer::drawKeptLayers() {
         }
     }
     if (!plan.reuse) return false;
-    if (!copied) drawKeptPicture();
+    // A veil not taken into every colour: the copy of the still layers takes
+    // it in, and where something is drawn again (the dirty boxes and the top
+    // layers' boxes) the layers are drawn again as they are and veiled.
+    std::uint8_t veil = 0;
+    if (!_veil && !copied && last >= plan.tail) {
+        VeilCandidate c;
+        Quad q;
+        _veilTop.clear();
+        for (std::size_t i = plan.tail; i < last; ++i) _veilTop.push_back(_touched[i]);
+        veil = veilOver(surface, c, q);
+        if (veil && !veilBoxes(plan.dirty, _veilTop, _veilBoxes)) veil = 0;
+    }
+    if (!copied) drawKeptPicture(veil);
     _kind = BatchKind::NONE;
 
     // Then the layers under the top ones again, from the clear colour, inside
     // the boxes that changed (disjoint, so each quad's parts in all of them
     // go in one draw); then the top ones.
+    const std::vector<PixelBox>& again = veil ? _veilBoxes : plan.dirty;
     _order.resize(_pending.size());
     for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<std::uint32_t>(i);
     findVisible(_order);
@@ -788,19 +806,25 @@ bool GLRenderer::drawKeptLayers() {
     if (!opaqueUnder) {
         glEnable(GL_SCISSOR_TEST);
         glClearColor(surface.clear.r, surface.clear.g, surface.clear.b, surface.clear.a);
-        for (const PixelBox& box : plan.dirty) {
+        for (const PixelBox& box : again) {
             glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
             glClear(GL_COLOR_BUFFER_BIT);
         }
         _scissor = kClipUnknown;
     }
-    if (!plan.dirty.empty()) drawVisible(_order, 0, plan.tail, &plan.dirty);
-    drawVisible(_order, plan.tail, _order.size(), nullptr);
+    if (!again.empty()) drawVisible(_order, 0, plan.tail, &again);
+    if (!veil) {
+        drawVisible(_order, plan.tail, _order.size(), nullptr);
+        return true;
+    }
+    drawVisible(_order, plan.tail, last, nullptr);
+    if (!_veilBoxes.empty()) drawVisible(_order, last, last + 1, &_veilBoxes);
     return true;
 }
 
-// The kept picture over the whole surface, unblended, texel for pixel.
-void GLRenderer::drawKeptPicture() {
+// The kept picture over the whole surface, unblended, texel for pixel
+// (darkened as a veil of that alpha would).
+void GLRenderer::drawKeptPicture(std::uint8_t veil) {
     const Surface& surface = currentSurface();
     drawBatch();
     _kind = BatchKind::TEXTURED;
@@ -809,7 +833,7 @@ void GLRenderer::drawKeptPicture() {
     _batchBlend = BlendFunc::OPAQUE;
     scissorTo(kNoClip);
     const float w = surface.worldWidth, h = surface.worldHeight;
-    const Color4B white{255, 255, 255, 255};
+    const Color4B white = underVeil({255, 255, 255, 255}, veil);
     const Vertex corners[4] = {Vertex{0, 0, white, 0, 0}, Vertex{w, 0, white, 1, 0}, Vertex{0, h, white, 0, 1},
                                Vertex{w, h, white, 1, 1}};
     appendToBatch(corners, 4);

@@ -30,6 +30,7 @@
 #include "engine/render/QuadVisibility.h"
 #include "engine/render/KeptLayers.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/VeilFold.h"
 #include "engine/render/gl/GLContext.h"
 #include "engine/render/gl/GLProgramLinker.h"
 
@@ -137,12 +138,15 @@ private:
     // where something changed. False: nothing drawn, draw as usual.
     bool drawKeptLayers();
     bool makeKeptPicture(int width, int height);
-    void drawKeptPicture();
+    void drawKeptPicture(std::uint8_t veil = 0);
     std::string drawState(const GLProgram* program, const BlendFunc& blend);
     void prepareHidden(const Pending& p, const Vertex* v, const PixelBox& touched);
     // The alpha of a veil ending the pending quads that the colours under it
     // take in this flush (VeilFold); 0: none, or it is drawn.
     std::uint8_t veilToFold(const Surface& surface);
+    // The alpha of a veil over the whole window ending the pending quads (0:
+    // none), with what was asked of them in c.
+    std::uint8_t veilOver(const Surface& surface, VeilCandidate& c, Quad& q);
     // Vertices into the batch, darkened under a veil taken in unless drawn
     // into the kept picture.
     void appendToBatch(const Vertex* v, std::size_t count);
@@ -210,6 +214,7 @@ private:
     std::uint8_t _veil = 0;        // this flush's veil taken into the colours (veilToFold)
     bool _intoKept = false;        // drawing into the kept picture: colours as they are
     std::vector<bool> _darkens;
+    std::vector<PixelBox> _veilTop, _veilBoxes;  // where a veil over a kept picture is still drawn
     int _windowCopies = -1;  // whether the kept picture may be copied from the window (-1: not asked yet)
 
     RenderStats _current, _last;

@@ -127,10 +127,12 @@ protected:
 
 TEST_F(KeptLayersGL, FramesFromTheKeptPictureAreTheFramesDrawnLayerByLayer) {
     constexpr int kFrames = 14;
-    RenderOptions plain;
+    // (The veil drawn: taken in, it is within rounding; see VeilTest.)
+    RenderOptions plain, keptOnly;
     plain.retain = false;
+    plain.veils = keptOnly.veils = false;
     const auto reference = play(plain, kFrames);
-    const auto kept = play({}, kFrames);
+    const auto kept = play(keptOnly, kFrames);
     int framesFromKept = 0;
     for (int f = 0; f < kFrames; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f));
@@ -153,10 +155,12 @@ TEST_F(KeptLayersGL, WhatACoverHidUntilItGoesIsDrawnAsLayerByLayer) {
     coverUntil = 11;
     goneAt = 13;
     veilFades = false;  // what changes everywhere under a cover cannot be readied
-    RenderOptions plain;
+    // (The veil drawn: taken in, it is within rounding; see VeilTest.)
+    RenderOptions plain, keptOnly;
     plain.retain = false;
+    plain.veils = keptOnly.veils = false;
     const auto reference = play(plain, kFrames);
-    const auto kept = play({}, kFrames);
+    const auto kept = play(keptOnly, kFrames);
     for (int f = 0; f < kFrames; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f));
         EXPECT_EQ(kept[std::size_t(f)].window.pixels(), reference[std::size_t(f)].window.pixels());

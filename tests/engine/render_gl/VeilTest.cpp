@@ -70,7 +70,7 @@ protected:
              quadAt(44, 44, 8, 8));
         r.submitColorQuad(quadAt(0, 48, kSize, 10, {0, 20, 40, 90}));
         if (c.customHidden) quad(background.get(), nullptr, BlendFunc::PREMULTIPLIED, quadAt(6, 6, 14, 14));
-        if (c.customOnTop) quad(soft.get(), untinted.get(), BlendFunc::PREMULTIPLIED, quadAt(40, 4, 16, 12));
+        if (c.customOnTop) quad(soft.get(), untinted.get(), BlendFunc::PREMULTIPLIED, quadAt(16 + f, 26, 16, 12));
         r.submitColorQuad(quadAt(0, 0, kSize, c.veilShort ? kSize - 1 : kSize, c.veil));
         if (c.quadAbove) quad(sparkle.get(), nullptr, BlendFunc::PREMULTIPLIED, quadAt(2, 2, 5, 5));
     }
@@ -170,34 +170,49 @@ TEST_F(VeilGL, AVeilIsTakenInOnlyWhereTheWindowShowsTheSameAndBothRenderersCount
 
 // A screen at rest fading: the still layers come from the kept picture (made
 // on the first still frames, under the veil) and the veil is taken into the
-// copy of it and into what moves. Then the fade holds still.
+// copy of it and into what moves; then the fade holds still. Where something
+// under the veil cannot take it in (a sparkle added, a program that ignores
+// its tint), the copy still takes it in, and the veil is drawn only where the
+// frame draws again: its fill is what moves, not the window.
 TEST_F(VeilGL, AFadeOverKeptLayersShowsWhatTheVeilDrawnOverThemShows) {
     constexpr int kFrames = 16, kHeldFrom = 11;
     constexpr int kMadeOn = 2;  // still for two frames: kept on the third
-    auto frame = [](int f) {
-        Case c{.name = "fade", .takenIn = true};
-        c.veil.a = static_cast<std::uint8_t>(20 + (f < kHeldFrom ? f : kHeldFrom) * 19);
-        return c;
-    };
-    RenderOptions plain = drawnVeils(), keptDrawn = drawnVeils();
-    plain.retain = false;
-    std::vector<Image> expected;
-    std::vector<std::uint32_t> quadsDrawn;
-    for (int f = 0; f < kFrames; ++f) expected.push_back(draw(frame(f), plain, f).window);
-    for (int f = 0; f < kFrames; ++f) quadsDrawn.push_back(draw(frame(f), keptDrawn, f).gl.quads);
-    int fromKept = 0;
-    for (int f = 0; f < kFrames; ++f) {
-        SCOPED_TRACE(f);
-        const Drawn with = draw(frame(f), {}, f);
-        EXPECT_LE(farthest(with.window, expected[std::size_t(f)]), 2);
-        EXPECT_EQ(with.gl.quads, with.counted.quads);
-        if (!gl->keptLayers() || f > kHeldFrom) continue;
-        ++fromKept;
-        // The frame that makes the picture draws it on its own and copies
-        // it (the window would hold the darkened colours): a quad more.
-        EXPECT_EQ(with.gl.quads + 1, quadsDrawn[std::size_t(f)] + (f == kMadeOn ? 1 : 0));
+    const Case variants[] = {{.name = "all taken in", .takenIn = true},
+                             {.name = "a sparkle added", .takenIn = false, .added = true},
+                             {.name = "untinted on top", .takenIn = false, .customOnTop = true}};
+    for (const Case& variant : variants) {
+        SCOPED_TRACE(variant.name);
+        auto frame = [&](int f) {
+            Case c = variant;
+            c.veil.a = static_cast<std::uint8_t>(20 + (f < kHeldFrom ? f : kHeldFrom) * 19);
+            return c;
+        };
+        RenderOptions plain = drawnVeils(), keptDrawn = drawnVeils();
+        plain.retain = false;
+        std::vector<Image> expected;
+        std::vector<RenderStats> drawn;
+        for (int f = 0; f < kFrames; ++f) expected.push_back(draw(frame(f), plain, f).window);
+        for (int f = 0; f < kFrames; ++f) drawn.push_back(draw(frame(f), keptDrawn, f).gl);
+        int fromKept = 0;
+        for (int f = 0; f < kFrames; ++f) {
+            SCOPED_TRACE(f);
+            const Drawn with = draw(frame(f), {}, f);
+            EXPECT_LE(farthest(with.window, expected[std::size_t(f)]), 2);
+            EXPECT_EQ(with.gl.quads, with.counted.quads);
+            EXPECT_EQ(with.gl.drawCalls, with.counted.drawCalls);
+            if (!gl->keptLayers() || f > kHeldFrom) continue;
+            ++fromKept;
+            const RenderStats& d = drawn[std::size_t(f)];
+            if (variant.takenIn) {
+                // The frame that makes the picture draws it on its own and
+                // copies it (the window would hold the darkened colours).
+                EXPECT_EQ(with.gl.quads + 1, d.quads + (f == kMadeOn ? 1 : 0));
+            } else if (f > kMadeOn) {
+                EXPECT_LT(with.gl.blendedPixels + kSize * kSize / 2, d.blendedPixels);
+            }
+        }
+        EXPECT_GT(fromKept, 6);
     }
-    EXPECT_GT(fromKept, 6);
 }
 
 // A veil kept in the picture while it had to be drawn (a program that ignores
