@@ -530,9 +530,7 @@ void GLRenderer::flush() {
     const bool kept = options().retain && !_keptUnavailable && !surface.drawn && !surface.discard && drawKeptLayers();
     surface.drawn = true;
     if (!kept) {
-        _order.resize(_pending.size());
-        for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<std::uint32_t>(i);
-        findVisible(_order);
+        findVisibleOfAll();
         drawVisible(_order, 0, _order.size(), nullptr);
     }
     _veil = 0;
@@ -566,9 +564,7 @@ std::uint8_t GLRenderer::veilToFold(const Surface& surface) {
             darkensWithTint(p.kind == BatchKind::COLOR, p.state && p.state->getGLProgram(), p.blend, p.solid);
     }
     c.darkens = &_darkens;
-    _order.resize(_pending.size());
-    for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<std::uint32_t>(i);
-    findVisible(_order);
+    findVisibleOfAll();
     if (options().occlude) c.visible = &_occlusion.visible();
     return engine::veilToFold(c);
 }
@@ -581,7 +577,16 @@ void GLRenderer::appendToBatch(const Vertex* v, std::size_t count) {
 }
 
 void GLRenderer::findVisible(const std::vector<std::uint32_t>& order) {
+    _visibleOfAll = false;
     if (options().occlude) _occlusion.runOver(order, _touched, _covers, _cuttable, options().interiors);
+}
+
+void GLRenderer::findVisibleOfAll() {
+    if (_visibleOfAll) return;  // a veil's test just found it
+    _order.resize(_pending.size());
+    for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<std::uint32_t>(i);
+    findVisible(_order);
+    _visibleOfAll = true;
 }
 
 void GLRenderer::startBatch(const Pending& p, int clip, std::size_t vertices) {
@@ -798,9 +803,7 @@ bool GLRenderer::drawKeptLayers() {
     // the boxes that changed (disjoint, so each quad's parts in all of them
     // go in one draw); then the top ones.
     const std::vector<PixelBox>& again = veil ? _veilBoxes : plan.dirty;
-    _order.resize(_pending.size());
-    for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<std::uint32_t>(i);
-    findVisible(_order);
+    findVisibleOfAll();
     bool opaqueUnder = false;  // something opaque over the whole surface writes every pixel first
     for (std::size_t i = 0; i < plan.tail && !opaqueUnder; ++i) opaqueUnder = _covers[i].contains(whole);
     if (!opaqueUnder) {
@@ -888,6 +891,7 @@ bool GLRenderer::makeKeptPicture(int width, int height) {
 }
 
 void GLRenderer::clearPending() {
+    _visibleOfAll = false;
     _pending.clear();
     _vertices.clear();
     _touched.clear();

@@ -128,6 +128,8 @@ private:
     // or cut; then draws those of order[from, to) on the bound surface, only
     // inside the disjoint boxes `within` when given.
     void findVisible(const std::vector<std::uint32_t>& order);
+    // The same over all of them in order (into _order), unless just found.
+    void findVisibleOfAll();
     void drawVisible(const std::vector<std::uint32_t>& order, std::size_t from, std::size_t to,
                      const std::vector<PixelBox>* within);
     // Draws what is batched unless p joins it (with `vertices` more), and
@@ -214,6 +216,7 @@ private:
     std::uint8_t _veil = 0;        // this flush's veil taken into the colours (veilToFold)
     bool _intoKept = false;        // drawing into the kept picture: colours as they are
     std::vector<bool> _darkens;
+    bool _visibleOfAll = false;  // _order and the occlusion pass hold all pending quads as they are
     std::vector<PixelBox> _veilTop, _veilBoxes;  // where a veil over a kept picture is still drawn
     int _windowCopies = -1;  // whether the kept picture may be copied from the window (-1: not asked yet)
 
