@@ -16,11 +16,6 @@ namespace {
 
 constexpr int kSize = 160;
 
-Quad quadAt(float x, float y, float w, float h, Color4B tint = {255, 255, 255, 255}) {
-    auto v = [&](float px, float py, float u, float t) { return Vertex{px, py, tint, u, t}; };
-    return {v(x, y, 0, 1), v(x + w, y, 1, 1), v(x, y + h, 0, 0), v(x + w, y + h, 1, 0)};
-}
-
 
 struct Op {
     enum { SOFT, FRAMED, OPAQUE, FRAMED_BY_PROGRAM } picture;

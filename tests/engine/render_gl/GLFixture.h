@@ -4,6 +4,7 @@
 // read the pixels back. Log lines are captured.
 #pragma once
 
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -93,6 +94,18 @@ protected:
         return image;
     }
 
+    // The window's pixels as drawn (premultiplied), bottom row first, once
+    // everything submitted is finished.
+    engine::Image windowPixels(int w, int h) {
+        gl->finish();
+        std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        engine::Image image;
+        image.initWithRGBA(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h), std::move(px));
+        return image;
+    }
+
     static engine::Color4B pixelAt(const engine::Image& image, int x, int y) {
         const std::size_t i = (std::size_t(y) * image.width() + std::size_t(x)) * 4;
         const auto& p = image.pixels();
@@ -128,6 +141,12 @@ inline engine::Image gradientImage(std::uint32_t w, std::uint32_t h, Alpha alpha
     engine::Image image;
     image.initWithRGBA(w, h, std::move(px));
     return image;
+}
+
+// An upright w x h quad at (x, y) showing the whole texture, tinted.
+inline engine::Quad quadAt(float x, float y, float w, float h, engine::Color4B tint = {255, 255, 255, 255}) {
+    auto v = [&](float px, float py, float u, float t) { return engine::Vertex{px, py, tint, u, t}; };
+    return {v(x, y, 0, 1), v(x + w, y, 1, 1), v(x, y + h, 0, 0), v(x + w, y + h, 1, 0)};
 }
 
 // A quad turned about its centre.

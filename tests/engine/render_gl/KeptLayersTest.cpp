@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kSize = 64;  // the fixture's window
 
-Quad quadAt(float x, float y, float w, float h, Color4B tint = {255, 255, 255, 255}) {
-    auto v = [&](float px, float py, float u, float t) { return Vertex{px, py, tint, u, t}; };
-    return {v(x, y, 0, 1), v(x + w, y, 1, 1), v(x, y + h, 0, 0), v(x + w, y + h, 1, 0)};
-}
-
 RefPtr<Texture2D> picture(std::uint32_t w, std::uint32_t h, std::uint8_t alpha) {
     return Texture2D::createFromImage(gradientImage(w, h, [alpha](auto, auto) { return alpha; }));
 }
@@ -64,15 +59,7 @@ protected:
         gl->submitColorQuad(quadAt(0, 0, kSize, kSize, {0, 0, 0, veil}));
     }
 
-    Image window() {
-        gl->finish();
-        std::vector<std::uint8_t> px(std::size_t(kSize) * kSize * 4);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        Image image;
-        image.initWithRGBA(kSize, kSize, std::move(px));
-        return image;
-    }
+    Image window() { return windowPixels(kSize, kSize); }
 
     // Each frame on the window, then the same frame captured and drawn into
     // a target of the window's size.

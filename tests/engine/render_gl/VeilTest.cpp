@@ -18,11 +18,6 @@ namespace {
 constexpr int kSize = 64;  // the fixture's window
 const Color4F kBlack{0, 0, 0, 1};
 
-Quad quadAt(float x, float y, float w, float h, Color4B tint = {255, 255, 255, 255}) {
-    auto v = [&](float px, float py, float u, float t) { return Vertex{px, py, tint, u, t}; };
-    return {v(x, y, 0, 1), v(x + w, y, 1, 1), v(x, y + h, 0, 0), v(x + w, y + h, 1, 0)};
-}
-
 // What a frame holds besides the studio-like layers under the veil.
 struct Case {
     const char* name;
@@ -75,15 +70,7 @@ protected:
         if (c.quadAbove) quad(sparkle.get(), nullptr, BlendFunc::PREMULTIPLIED, quadAt(2, 2, 5, 5));
     }
 
-    Image window() {
-        gl->finish();
-        std::vector<std::uint8_t> px(std::size_t(kSize) * kSize * 4);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        Image image;
-        image.initWithRGBA(kSize, kSize, std::move(px));
-        return image;
-    }
+    Image window() { return windowPixels(kSize, kSize); }
 
     struct Drawn {
         Image window, capture;

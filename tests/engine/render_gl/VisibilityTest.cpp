@@ -14,11 +14,6 @@ using namespace engine;
 
 namespace {
 
-Quad quadAt(float x, float y, float w, float h, Color4B tint = {255, 255, 255, 255}) {
-    auto v = [&](float px, float py, float u, float t) { return Vertex{px, py, tint, u, t}; };
-    return {v(x, y, 0, 1), v(x + w, y, 1, 1), v(x, y + h, 0, 0), v(x + w, y + h, 1, 0)};
-}
-
 // A quad turned 45 degrees about its centre.
 Quad turned(Quad q) {
     const float cx = (q.bl.x + q.tr.x) / 2, cy = (q.bl.y + q.tr.y) / 2, c = std::sqrt(0.5f);
@@ -158,12 +153,7 @@ TEST_F(GLFixture, AHiddenQuadOfANewStateLeavesPixelsAndCountsAsTheyWere) {
         r.submitQuads(opaque.get(), nullptr, BlendFunc::PREMULTIPLIED, &d, 1);
         r.endFrame();
     };
-    auto window = [&] {
-        gl->finish();
-        std::vector<std::uint8_t> px(32 * 32 * 4);
-        glReadPixels(0, 0, 32, 32, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
-    };
+    auto window = [&] { return windowPixels(32, 32).pixels(); };
     play(*gl);  // the additive state, first met hidden
     const RenderStats stats = gl->lastFrameStats();
     const auto skipped = window();
