@@ -102,6 +102,7 @@ GameSession::GameSession(SessionOptions options) : _options(std::move(options)) 
     if (_options.configure) _options.configure(config);
     GameHostOptions host;
     host.platformLog = platformLog;
+    host.deterministic = true;
     host.ready = [this](engine::Platform& platform) {
         int y = 0, m = 0, d = 0;
         if (!_options.date) return;

@@ -10,6 +10,7 @@
 GameHost::GameHost(engine::PlatformConfig config, const GameHostOptions& options) {
     RestoreInitialState();
     _platform = std::make_unique<engine::Platform>(std::move(config));
+    _platform->director().frameSlices().setDeterministic(options.deterministic);
     if (options.ready) options.ready(*_platform);
     // The host's app-init entry: one line under the tag "main", then the application.
     if (options.platformLog)

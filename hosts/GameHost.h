@@ -27,6 +27,10 @@ struct GameHostOptions {
     // False: the audio players keep going in the background (a page driven
     // by a test, where nobody listens and the players must not be touched).
     bool pauseAudio = true;
+    // True for a run driven by fixed steps that must be the same on every
+    // machine (a script, a test page): work done off the frame, such as a
+    // picture being written, completes at a fixed frame.
+    bool deterministic = false;
 };
 
 class GameHost {

@@ -19,8 +19,14 @@ public:
     void run();
     bool empty() const { return _tasks.empty(); }
 
+    // True: work done off the frame (on a thread or in slices) ends at a
+    // fixed count of frames after it began, whatever the cores or threads.
+    void setDeterministic(bool on) { _deterministic = on; }
+    bool deterministic() const { return _deterministic; }
+
 private:
     std::vector<Step> _tasks;
+    bool _deterministic = false;
 };
 
 }  // namespace engine

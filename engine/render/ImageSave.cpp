@@ -57,7 +57,7 @@ std::shared_ptr<ImageSave> ImageSave::launch(std::shared_ptr<ImageSave> save, Fr
         if (save->acquire() && (!save->_threaded || !save->startThread())) save->run();
         return save;
     }
-    save->_sliced = !save->_threaded;
+    save->_sliced = !save->_threaded || slices->deterministic();
     // The frame that captured the picture is the busiest of all (it drew the
     // scene twice): the work starts with the next. A save its owner dropped
     // does no more work (and writes nothing).
@@ -85,7 +85,16 @@ bool ImageSave::acquire() {
     }
     if (_sliced && !_encoder) {
         _rowsPerSlice = (_image.height() + kSlices - 1) / kSlices;
+        _slicesToRun = _rowsPerSlice ? (_image.height() + _rowsPerSlice - 1) / _rowsPerSlice : 1;
         _encoder = std::make_unique<SlicedPngEncoder>(std::move(_image), std::move(_prepare));
+        if (_threaded) {
+            try {
+                _worker = std::thread([this] { _encoder->step(_rowsPerSlice * _slicesToRun); });
+                _encodingAside = true;
+            } catch (const std::system_error&) {
+                // no thread to be had: the slices encode the rows themselves
+            }
+        }
     }
     return true;
 }
@@ -106,6 +115,11 @@ void ImageSave::run() {
 
 bool ImageSave::slice() {
     if (finished()) return false;
+    if (_encodingAside) {
+        if (++_slicesRun < _slicesToRun) return true;
+        if (_worker.joinable()) _worker.join();
+        _encodingAside = false;
+    }
     if (_encoder->step(_rowsPerSlice)) return true;
     // Encoded (or failed): the file goes to disk whole, in this frame's slice.
     if (_encoder->done()) {

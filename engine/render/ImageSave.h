@@ -3,7 +3,10 @@
 // may not (a build without threads, a process pinned to one core), a slice of
 // rows a frame on the main thread through the director's FrameSlices, or at
 // once when nothing runs slices. Given FrameSlices, the work (the thread or
-// the first slice) starts in the frame after the one that asked for it. The caller learns the outcome from wait();
+// the first slice) starts in the frame after the one that asked for it. With
+// deterministic slices, a thread only encodes the rows and the file is
+// written in the frame the slices would write it, in the same bytes, so a
+// fixed-step run sees it at the same frame on any machine. The caller learns the outcome from wait();
 // until it returns true nothing may rely on the file. A save dropped before
 // it is over leaves no file under the real name.
 #pragma once
@@ -68,6 +71,8 @@ private:
     Source _source;
     RowPrepare _prepare;
     bool _threaded = false, _sliced = false;
+    bool _encodingAside = false;  // sliced, but the rows go to _worker; the slices count frames
+    std::uint32_t _slicesRun = 0, _slicesToRun = 0;
     std::string _path;
     std::string _error;
     bool _ok = false;

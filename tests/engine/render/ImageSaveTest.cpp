@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <thread>
 
 #include "engine/base/FrameSlices.h"
@@ -190,6 +192,58 @@ TEST_F(ImageSaving, OnOneCoreASlicedSaveDroppedOrFailedLeavesNoFile) {
     EXPECT_TRUE(fs::exists(dir / "h.png"));
     slices.run();
     EXPECT_TRUE(slices.empty());
+}
+#endif
+
+#ifdef __linux__
+// A fixed-step run: with a thread or on one core, the file appears in the
+// same frame and in the same bytes, whatever the picture's height.
+TEST_F(ImageSaving, WithDeterministicSlicesThreadOrNotTheFileComesAtTheSameFrameInTheSameBytes) {
+    if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one core";
+    for (const std::uint32_t height : {1u, 3u, 200u}) {
+        const Image image = pattern(64, height);
+        std::vector<std::uint8_t> files[2];
+        int frames[2] = {0, 0};
+        for (int pinned = 0; pinned < 2; ++pinned) {
+            const fs::path path = dir / ("n" + std::to_string(pinned) + ".png");
+            FrameSlices slices;
+            slices.setDeterministic(true);
+            std::shared_ptr<ImageSave> save;
+            {
+                const auto one = pinned ? std::make_unique<OneCore>() : nullptr;
+                ASSERT_TRUE(!one || one->pinned());
+                save = ImageSave::start(image, path.string(), &slices);
+            }
+            while (!save->finished()) {
+                ASSERT_TRUE(save->pendingSlices());
+                ASSERT_FALSE(fs::exists(path)) << "after " << frames[pinned] << " frames";
+                slices.run();
+                ASSERT_LT(++frames[pinned], 100);
+            }
+            EXPECT_TRUE(slices.empty());
+            ASSERT_TRUE(save->wait());
+            std::ifstream in(path, std::ios::binary);
+            files[pinned].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            fs::remove(path);
+        }
+        EXPECT_EQ(frames[0], frames[1]) << "height " << height;
+        EXPECT_EQ(files[0], files[1]) << "height " << height;
+        Image back;
+        ASSERT_TRUE(back.initWithMemory(files[0].data(), files[0].size()));
+        EXPECT_EQ(back.pixels(), image.pixels());
+    }
+
+    // Waited for at once: written there and then, the thread's rows included.
+    FrameSlices slices;
+    slices.setDeterministic(true);
+    auto early = ImageSave::start(pattern(16, 100), (dir / "o.png").string(), &slices);
+    slices.run();
+    slices.run();
+    EXPECT_TRUE(early->wait());
+    EXPECT_TRUE(fs::exists(dir / "o.png"));
+    slices.run();
+    EXPECT_TRUE(slices.empty());
+    EXPECT_TRUE(lines.empty());
 }
 #endif
 

@@ -1,9 +1,12 @@
 // The camera on a process that may use one core: no thread writes the
 // picture, so it is encoded a slice of rows a frame. The game keeps drawing
 // frames under the cover meanwhile; the popup and its "saved" message wait
-// for the whole file, whose pixels are those a thread would have written,
-// and come when they would with a thread.
+// for the whole file, whose bytes are those a thread would have written in
+// a fixed-step run, and come when they would with a thread.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <optional>
 
 #include "engine/render/Image.h"
@@ -25,27 +28,41 @@ TEST_F(SlicedPhoto, WithoutAThreadThePictureIsWrittenOverFramesAndTheMessageWait
     const std::string photo = s().options().dataDir + "Tovelin_girl1.png";
 
     std::optional<OneCore> one;  // on and off in turns; off however the test ends
-    one.emplace();
-    ASSERT_TRUE(one->pinned());
-
-    // The same frame captured by slices and by a thread gives the same pixels.
-    v.capture_photo();
-    ASSERT_TRUE(v.photo_save && v.photo_save->pendingSlices());
-    EXPECT_FALSE(fs::exists(photo));
-    ASSERT_TRUE(v.photo_save->wait());
-    engine::Image sliced, threaded;
-    ASSERT_TRUE(sliced.initWithFile(photo));
-    one.reset();
-    v.capture_cover->setVisible(false);  // the first capture put it up
-    v.capture_photo();
-    ASSERT_TRUE(v.photo_save && !v.photo_save->pendingSlices());
-    ASSERT_TRUE(v.photo_save->wait());
-    ASSERT_TRUE(threaded.initWithFile(photo));
-    EXPECT_EQ(sliced.width(), 768u);
-    EXPECT_EQ(sliced.pixels(), threaded.pixels());
-    v.capture_cover->setVisible(false);
-    v.photo_save.reset();
-    fs::remove(photo);
+    // The same frame captured on one core (slices) and with a thread: the
+    // same bytes; and in a fixed-step run the file appears in the same frame.
+    auto capture = [&](bool pinned, bool frameByFrame, int& frames) {
+        {
+            const auto pin = pinned ? std::make_unique<OneCore>() : nullptr;  // while the save decides
+            EXPECT_TRUE(!pin || pin->pinned());
+            v.capture_photo();
+        }
+        EXPECT_TRUE(v.photo_save && v.photo_save->pendingSlices());
+        frames = 0;
+        while (frameByFrame && v.photo_save && !v.photo_save->finished() && frames < 20) {
+            EXPECT_FALSE(fs::exists(photo));
+            s().frames(1);
+            ++frames;
+        }
+        EXPECT_TRUE(v.photo_save && v.photo_save->wait());
+        v.photo_save.reset();
+        v.capture_cover->setVisible(false);
+        std::ifstream in(photo, std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        fs::remove(photo);
+        return bytes;
+    };
+    int slicedFrames = 0, threadedFrames = 0;
+    const auto sliced = capture(true, false, slicedFrames);
+    const auto threaded = capture(false, false, threadedFrames);
+    ASSERT_FALSE(sliced.empty());
+    EXPECT_TRUE(sliced == threaded) << sliced.size() << " and " << threaded.size() << " bytes";
+    engine::Image decoded;
+    ASSERT_TRUE(decoded.initWithMemory(reinterpret_cast<const std::uint8_t*>(sliced.data()), sliced.size()));
+    EXPECT_EQ(decoded.width(), 768u);
+    capture(true, true, slicedFrames);
+    capture(false, true, threadedFrames);
+    EXPECT_EQ(slicedFrames, int(engine::ImageSave::kSlices) + 1);
+    EXPECT_EQ(threadedFrames, slicedFrames);
 
     // A real tap: frames go on, the cover up and nothing said, until the
     // file is whole, which it is before the cover's 0.1 s are over.
