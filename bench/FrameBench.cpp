@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "GameSession.h"
-#include "StateDump.h"
+#include "hosts/dump/StateDump.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Platform.h"

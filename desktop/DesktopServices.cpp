@@ -29,12 +29,7 @@ std::string DesktopHostBackend::opener() const {
     return it == _settings.end() ? "xdg-open" : it->second;
 }
 
-std::string DesktopHostBackend::shareFileName(const std::string& arg) {
-    if (arg.size() < 2 || arg[0] != '/') return "";
-    const std::string name = arg.substr(1);
-    if (!engine::FileUtils::isSafeRelativeName(name) || name.find('/') != std::string::npos) return "";
-    return name;
-}
+std::string DesktopHostBackend::shareFileName(const std::string& arg) { return hosts::SharedPictureName(arg); }
 
 std::string DesktopHostBackend::userPicturesDir() {
     if (const char* x = std::getenv("XDG_PICTURES_DIR"); x && *x) return x;
@@ -67,39 +62,29 @@ void platformLog(const char* tag, const std::string& message) {
 
 bool DesktopHostBackend::callStaticVoid(const std::string&, const std::string& method, const std::string&,
                                         const std::vector<std::string>& args) {
-    if (method == "OpenUrl" || method == "showWebServiceImage") {
-        const auto it = _settings.find(method == "OpenUrl" ? "catalogue_url" : "promo_url");
-        if (it == _settings.end()) {
-            engine::log("%s: no address in the host settings; nothing to show", method.c_str());
-            return true;
-        }
-        open(it->second, opener());
-        return true;
+    return hosts::DispatchHostCall(_settings, _writableDir, *this, method, args);
+}
+
+void DesktopHostBackend::openAddress(const std::string& address) { open(address, opener()); }
+
+void DesktopHostBackend::showPicture(const std::string& address) { open(address, opener()); }
+
+void DesktopHostBackend::share(const std::string& path, const std::string& name) {
+    const fs::path from = path;
+    std::error_code ec;
+    if (_picturesDir.empty() || !fs::exists(from)) {
+        engine::log("callShare: no picture %s to share", from.string().c_str());
+        return;
     }
-    if (method == "callShare") {
-        const std::string name = args.empty() ? "" : shareFileName(args[0]);
-        if (name.empty()) {
-            engine::log("callShare: refused picture name \"%s\"", args.empty() ? "" : args[0].c_str());
-            return true;
-        }
-        const fs::path from = fs::path(_writableDir) / name;
-        std::error_code ec;
-        if (_picturesDir.empty() || !fs::exists(from)) {
-            engine::log("callShare: no picture %s to share", from.string().c_str());
-            return true;
-        }
-        fs::create_directories(_picturesDir, ec);
-        const fs::path to = fs::path(_picturesDir) / ("Velmora-" + name);
-        fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            engine::log("callShare: cannot copy to %s: %s", to.string().c_str(), ec.message().c_str());
-            return true;
-        }
-        engine::log("shared picture saved as %s", to.string().c_str());
-        open(to.string(), opener());
-        return true;
+    fs::create_directories(_picturesDir, ec);
+    const fs::path to = fs::path(_picturesDir) / ("Velmora-" + name);
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) {
+        engine::log("callShare: cannot copy to %s: %s", to.string().c_str(), ec.message().c_str());
+        return;
     }
-    return false;  // the host has no such method: skipped
+    engine::log("shared picture saved as %s", to.string().c_str());
+    open(to.string(), opener());
 }
 
 void DesktopDeviceBackend::showMessageBox(const std::string& message, const std::string& title) {

@@ -11,8 +11,9 @@
 
 #include "engine/platform/Device.h"
 #include "engine/platform/HostBridge.h"
+#include "hosts/HostCalls.h"
 
-class DesktopHostBackend final : public engine::HostBackend {
+class DesktopHostBackend final : public engine::HostBackend, private hosts::HostHooks {
 public:
     // settingsPath: "key value" lines (catalogue_url, promo_url, and opener:
     // the program that opens addresses and files, xdg-open when not set);
@@ -30,6 +31,10 @@ public:
 
 private:
     std::string opener() const;
+    // The host calls' hooks (hosts::DispatchHostCall decides which).
+    void openAddress(const std::string& address) override;
+    void showPicture(const std::string& address) override;
+    void share(const std::string& path, const std::string& name) override;
 
     std::map<std::string, std::string> _settings;
     std::string _writableDir, _picturesDir;

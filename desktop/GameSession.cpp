@@ -13,7 +13,7 @@
 #include "CommandLine.h"
 #include "DesktopServices.h"
 #include "Interrupt.h"
-#include "StateDump.h"
+#include "hosts/dump/StateDump.h"
 #include "engine/base/Log.h"
 #include "engine/capture/FrameCapture.h"
 #include "engine/core/Director.h"
@@ -208,4 +208,8 @@ bool GameSession::interrupted() const { return InterruptSignal() != 0; }
 
 bool GameSession::shot(const std::string& path, std::string* error) {
     return engine::captureFrame(_host->platform().director(), path, error);
+}
+
+Json StateDump(GameSession& session) {
+    return StateDump(session.platform(), session.logLines(), TimingDump(session.timing()));
 }

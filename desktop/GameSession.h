@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "FrameTiming.h"
+#include "hosts/dump/FrameTiming.h"
+#include "hosts/dump/StateDump.h"
 #include "engine/base/Geometry.h"
 #include "engine/input/Event.h"
 
@@ -89,3 +90,6 @@ private:
     std::unique_ptr<GameHost> _host;
     FrameTiming _timing;
 };
+
+// The state dump of the session (runner.md's), its frames' timing included.
+Json StateDump(GameSession& session);

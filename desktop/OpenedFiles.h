@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "StateDump.h"
+#include "hosts/dump/StateDump.h"
 
 struct SessionOptions;
 namespace engine {

@@ -11,7 +11,7 @@
 #include "CommandLine.h"
 #include "GameSession.h"
 #include "Interrupt.h"
-#include "StateDump.h"
+#include "hosts/dump/StateDump.h"
 
 namespace fs = std::filesystem;
 

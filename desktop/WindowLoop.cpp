@@ -45,24 +45,14 @@ int runWindowed(GameHost& host, int frameWidth, int frameHeight) {
     host.launch();
 
     using Clock = std::chrono::steady_clock;
-    auto next = Clock::now();
-    while (!director.isEnded()) {
-        engine::GLView* view = director.getOpenGLView();
-        view->pollEvents();
-        if (InterruptSignal() != 0) director.end();  // like a closed window
-        if (director.isEnded()) break;
-        host.frame();  // one fixed step, whatever the wall clock did
-        view->swapBuffers();
-
-        const auto interval = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(director.getAnimationInterval() > 0 ? director.getAnimationInterval()
-                                                                             : 1.0 / 60));
-        next += interval;
-        const auto now = Clock::now();
-        if (now < next)
-            std::this_thread::sleep_until(next);
-        else if (now - next > interval)
-            next = now;  // fell behind: start afresh rather than run frames back to back
+    const auto start = Clock::now();
+    auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
+    while (!host.ended()) {
+        window->pollEvents();
+        if (InterruptSignal() != 0) host.end();  // like a closed window
+        if (host.ended()) break;
+        if (host.frameAt(seconds()) > 0) window->swapBuffers();
+        std::this_thread::sleep_for(std::chrono::duration<double>(host.clock().untilNextStep()));
     }
     return InterruptSignal() != 0 ? InterruptedExitStatus(InterruptSignal()) : 0;
 }

@@ -1,7 +1,7 @@
 // The window loop: an SDL window with an OpenGL ES 2 context for a GameHost
-// (its renderer and its view), then frames at the director's fixed interval
-// (one step a frame, paced to 60 Hz; after a stall such as a blocking dialog
-// the loop does not catch up, so the game never jumps ahead). Minimising and
+// (its renderer and its view), then the host's fixed steps from the wall
+// clock (the host's one catch-up rule: after a stall such as a blocking
+// dialog the game never jumps ahead), sleeping until the next is due. Minimising and
 // restoring the window send the game to the background and back. Ends when
 // the director ends (the game quits or the window is closed).
 #pragma once

@@ -7,7 +7,7 @@
 #include "Interrupt.h"
 #include "OpenedFiles.h"
 #include "ScriptRunner.h"
-#include "StateDump.h"
+#include "hosts/dump/StateDump.h"
 #include "WindowedGame.h"
 
 namespace fs = std::filesystem;

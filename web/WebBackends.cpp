@@ -1,8 +1,6 @@
 #include "WebBackends.h"
 
-
 #include "engine/base/Log.h"
-#include "engine/platform/FileUtils.h"
 #include "hosts/HostSettings.h"
 
 // Implemented by web/library.js.
@@ -39,28 +37,26 @@ WebHostBackend::WebHostBackend(const std::string& settingsPath, std::string writ
 
 bool WebHostBackend::callStaticVoid(const std::string&, const std::string& method, const std::string&,
                                     const std::vector<std::string>& args) {
-    if (method == "OpenUrl" || method == "showWebServiceImage") {
-        const auto it = _settings.find(method == "OpenUrl" ? "catalogue_url" : "promo_url");
-        const bool web = it != _settings.end() &&
-                         (it->second.rfind("https://", 0) == 0 || it->second.rfind("http://", 0) == 0);
-        if (!web) {
-            engine::log("%s: no web address in the host settings; nothing to show", method.c_str());
-            return true;
-        }
-        velmora_js_open_url(it->second.c_str());
-        return true;
+    return hosts::DispatchHostCall(_settings, _writableDir, *this, method, args);
+}
+
+namespace {
+bool isWebAddress(const std::string& address) {
+    return address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
+}
+void openWebAddress(const char* call, const std::string& address) {
+    if (!isWebAddress(address)) {
+        engine::log("%s: %s is not a web address; nothing to show", call, address.c_str());
+        return;
     }
-    if (method == "callShare") {
-        const std::string arg = args.empty() ? "" : args[0];
-        const std::string name = arg.size() > 1 && arg[0] == '/' ? arg.substr(1) : "";
-        if (name.empty() || !engine::FileUtils::isSafeRelativeName(name) || name.find('/') != std::string::npos) {
-            engine::log("callShare: refused picture name \"%s\"", arg.c_str());
-            return true;
-        }
-        velmora_js_share((_writableDir + name).c_str(), name.c_str());
-        return true;
-    }
-    return false;
+    velmora_js_open_url(address.c_str());
+}
+}  // namespace
+
+void WebHostBackend::openAddress(const std::string& address) { openWebAddress("OpenUrl", address); }
+void WebHostBackend::showPicture(const std::string& address) { openWebAddress("showWebServiceImage", address); }
+void WebHostBackend::share(const std::string& path, const std::string& name) {
+    velmora_js_share(path.c_str(), name.c_str());
 }
 
 void WebDeviceBackend::showMessageBox(const std::string& message, const std::string& title) {

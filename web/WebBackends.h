@@ -10,6 +10,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/HostBridge.h"
+#include "hosts/HostCalls.h"
 
 namespace webhost {
 
@@ -28,16 +29,19 @@ private:
     unsigned _nextEffect = 0;
 };
 
-// Addresses come from the host settings file among the data files
-// ("catalogue_url", "promo_url"); a picture to share is named "/file.png"
-// in the writable folder.
-class WebHostBackend final : public engine::HostBackend {
+// The host calls as hosts::DispatchHostCall decides them; the page opens
+// web addresses only (http, https) in a new tab and shares the picture.
+class WebHostBackend final : public engine::HostBackend, private hosts::HostHooks {
 public:
     WebHostBackend(const std::string& settingsPath, std::string writableDir);
     bool callStaticVoid(const std::string& className, const std::string& method, const std::string& signature,
                         const std::vector<std::string>& args) override;
 
 private:
+    void openAddress(const std::string& address) override;
+    void showPicture(const std::string& address) override;
+    void share(const std::string& path, const std::string& name) override;
+
     std::map<std::string, std::string> _settings;
     std::string _writableDir;
 };

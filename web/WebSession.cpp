@@ -1,10 +1,13 @@
-// WebSession: one run of the game in a browser page — a GameHost with the
-// engine's services as the page has them (the front screens' data files
-// preloaded into the in-memory file system, the studios' written there by
-// the page when they arrive, the writable folder mounted on IndexedDB by the
-// page), the view over the page's WebGL canvas and the frame clock. The page's script
-// (web/library.js) calls the exported entry points below; a page opened for
-// tests steps frames itself and reads state dumps.
+// WebSession: the game in a browser page — a GameHost (through GameRun, so a
+// lost WebGL context starts it over cleanly) with the engine's services as
+// the page has them (the front screens' data files preloaded into the
+// in-memory file system, the studios' written there by the page when they
+// arrive, the writable folder mounted on IndexedDB by the page) and the
+// page's WebGL canvas, made with the attributes the application asked for.
+// The page's script (web/page.js through web/library.js) calls the exported
+// entry points below with its animation frames, canvas size, pointers, keys
+// and visibility; a page opened for tests steps frames itself and reads
+// state dumps.
 #include <GLES2/gl2.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -20,21 +23,19 @@
 #include <vector>
 
 #include "DataArrival.h"
-#include "FrameTiming.h"
-#include "GameState.h"
-#include "StateDump.h"
 #include "WebBackends.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/AudioEngine.h"
 #include "engine/platform/Device.h"
 #include "engine/core/Platform.h"
 #include "engine/platform/GLView.h"
 #include "engine/render/gl/GLContext.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "hosts/GameHost.h"
-#include "hosts/HostGLView.h"
+#include "hosts/GameRun.h"
+#include "hosts/dump/FrameTiming.h"
+#include "hosts/dump/StateDump.h"
 
 extern "C" void velmora_js_files_changed();
 extern "C" void velmora_js_held(int held);
@@ -45,8 +46,7 @@ using namespace engine;
 
 constexpr const char* kResources = "/data/";
 constexpr const char* kWritable = "/save/";
-constexpr double kStep = 1.0 / 60.0;
-constexpr int kMaxStepsPerFrame = 2;
+constexpr float kStep = static_cast<float>(hosts::FrameClock::kStep);
 constexpr const char* kContextLost = "the WebGL context was lost; the game waits for it and then starts over";
 
 // The page's WebGL 1 context on the canvas; the browser presents each frame.
@@ -66,23 +66,23 @@ private:
 };
 
 struct Session {
-    std::unique_ptr<GameHost> host;
+    GameRun run;
     std::shared_ptr<CanvasContext> context;
     std::vector<std::string> log;
     bool testMode = false;
     bool contextLost = false;  // no frames until the page has it back
     std::string date;          // the date the page gave, kept for a restart
     FrameTiming timing;        // measured only in test mode
-    double lastMs = -1;
-    double pending = 0;  // game time owed to the fixed steps
     int width = 0, height = 0;
     std::string filesSignature;
     // Kept across a restart after a lost context: the files came once.
-    std::shared_ptr<webhost::DataArrival> arrival;
+    std::shared_ptr<webhost::DataArrival> arrival = std::make_shared<webhost::DataArrival>();
     // Input that came during a hold for data, and after it until these are
     // through: one event a frame, so a tap's touch down and up stay a frame
     // apart however long the wait (each entry queues its event).
     std::deque<std::function<void()>> deferred;
+
+    GameHost& host() { return *run.host(); }
 };
 
 std::unique_ptr<Session>& session() {
@@ -90,14 +90,16 @@ std::unique_ptr<Session>& session() {
     return s;
 }
 
-std::shared_ptr<CanvasContext> createContext(bool preserve) {
+// The canvas's context as the application asked for it (depth and stencil);
+// its colours stay opaque on the page, whatever alpha the frames carry.
+std::shared_ptr<CanvasContext> createContext(const GLContextAttrs& asked, bool preserve) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 1;
     attrs.minorVersion = 0;
     attrs.alpha = false;
-    attrs.depth = false;
-    attrs.stencil = true;
+    attrs.depth = asked.depthBits > 0;
+    attrs.stencil = asked.stencilBits > 0;
     attrs.antialias = false;
     attrs.premultipliedAlpha = true;
     attrs.preserveDrawingBuffer = preserve;  // tests read frames back between animation frames
@@ -132,58 +134,54 @@ void checkSaves(Session& s) {
     }
 }
 
-void start(int width, int height, bool testMode, const std::string& date, std::vector<std::string> carriedLog = {}) {
-    std::shared_ptr<webhost::DataArrival> arrival =
-        session() ? session()->arrival : std::make_shared<webhost::DataArrival>();
-    if (arrival->held()) {  // a game started over has no touch waiting
-        arrival->cancelHold();
-        velmora_js_held(0);
-    }
-    session().reset();
-    auto s = std::make_unique<Session>();
-    s->arrival = arrival;
-    s->testMode = testMode;
-    s->width = width;
-    s->height = height;
-    s->date = date;
-    s->log = std::move(carriedLog);
-    Session* raw = s.get();
-    setLogSink([raw](const std::string& line) {
-        raw->log.push_back(line);
-        std::printf("%s\n", line.c_str());
-    });
-    setLogToStderr(false);
-
+// One game on the session's canvas: the application first, then the context
+// it asks for, then the launch.
+std::unique_ptr<GameHost> startGame(Session& s) {
     PlatformConfig config;
     config.searchPaths = {kResources, std::string(kResources) + "particles/"};
     config.writablePath = kWritable;
-    config.files = std::make_unique<webhost::ArrivingFiles>(arrival);
+    config.files = std::make_unique<webhost::ArrivingFiles>(s.arrival);
     config.audio = std::make_unique<webhost::WebAudioBackend>();
     config.host = std::make_unique<webhost::WebHostBackend>(std::string(kResources) + "host_settings.txt", kWritable);
     config.device = std::make_unique<webhost::WebDeviceBackend>();
-    s->context = createContext(testMode);
-    if (s->context) {
+    GameHostOptions options;
+    options.pauseAudio = !s.testMode;
+    options.deterministic = s.testMode;
+    const std::string date = s.date;
+    options.ready = [date](Platform& platform) {
+        int y = 0, m = 0, d = 0;
+        if (std::sscanf(date.c_str(), "%d-%d-%d", &y, &m, &d) == 3) platform.device().setDate(y, m, d);
+    };
+    auto host = std::make_unique<GameHost>(std::move(config), options);
+    s.context.reset();  // the old game's, gone with it
+    s.context = createContext(host->contextAttributes(), s.testMode);
+    if (s.context) {
         std::string error;
-        config.renderer = GLRenderer::create(s->context, &error);
-        if (!config.renderer) log("no WebGL renderer (%s); drawing nothing", error.c_str());
+        std::unique_ptr<Renderer> renderer = GLRenderer::create(s.context, &error);
+        if (!renderer) log("no WebGL renderer (%s); drawing nothing", error.c_str());
+        host->platform().director().setRenderer(std::move(renderer));
     } else {
         log("no WebGL context on the page; drawing nothing");
     }
-    config.createView = [raw](const std::string& name) -> GLView* {
-        return HostGLView::create(name, static_cast<float>(raw->width), static_cast<float>(raw->height));
-    };
-    GameHostOptions options;
-    options.pauseAudio = !testMode;
-    options.ready = [raw](Platform& platform) {
-        int y = 0, m = 0, d = 0;
-        if (std::sscanf(raw->date.c_str(), "%d-%d-%d", &y, &m, &d) == 3) platform.device().setDate(y, m, d);
-    };
-    s->host = std::make_unique<GameHost>(std::move(config), options);
-    Director& director = s->host->platform().director();
-    director.setOpenGLView(HostGLView::create("Velmora", static_cast<float>(width), static_cast<float>(height)));
-    session() = std::move(s);
-    session()->filesSignature = filesSignature();
-    session()->host->launch();
+    // The page sizes the canvas to the game's frame: all of it is the game's.
+    host->setSurface(s.width, s.height, false);
+    host->launch();
+    return host;
+}
+
+// (Re)starts the game: a hold for a touch of the old game is over, its
+// deferred input dropped; the old game is closed before the new one starts.
+void start(Session& s) {
+    if (s.arrival->held()) {
+        s.arrival->cancelHold();
+        velmora_js_held(0);
+    }
+    s.deferred.clear();
+    s.timing = FrameTiming();
+    s.contextLost = false;
+    Session* raw = &s;
+    s.run.start([raw] { return startGame(*raw); });
+    s.filesSignature = filesSignature();
 }
 
 // A page driven by a test measures each frame as the desktop runner does:
@@ -191,8 +189,8 @@ void start(int width, int height, bool testMode, const std::string& date, std::v
 // one-pixel read-back, which must, marks the end of the GPU's work.
 void timedFrame(Session& s) {
     const double start = emscripten_get_now();
-    s.host->frame(static_cast<float>(kStep));
-    Director& director = s.host->platform().director();
+    s.host().frame(kStep);
+    Director& director = s.host().platform().director();
     if (Renderer* renderer = director.getRenderer(); renderer && renderer->drawsPixels()) {
         renderer->finish();
         std::uint8_t pixel[4];
@@ -202,7 +200,7 @@ void timedFrame(Session& s) {
 }
 
 bool step(Session& s) {
-    if (s.host->ended()) return false;
+    if (s.host().ended()) return false;
     if (s.contextLost) return true;  // waits for the context; game time stands still
     if (!s.deferred.empty()) {
         s.deferred.front()();
@@ -211,9 +209,22 @@ bool step(Session& s) {
     if (s.testMode)
         timedFrame(s);
     else
-        s.host->frame(static_cast<float>(kStep));
+        s.host().frame(kStep);
     checkSaves(s);
-    return !s.host->ended();
+    return !s.host().ended();
+}
+
+// Input now, or after the input held back before it.
+void input(Session& s, std::function<void()> event) {
+    if (s.arrival->held() || !s.deferred.empty())
+        s.deferred.push_back(std::move(event));
+    else
+        event();
+}
+
+Session* live() {
+    auto& s = session();
+    return s && s->run ? s.get() : nullptr;
 }
 
 }  // namespace
@@ -221,123 +232,148 @@ bool step(Session& s) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void velmora_start(int width, int height, int testMode, const char* date) {
-    start(width, height, testMode != 0, date ? date : "");
+    auto& s = session();
+    if (!s) s = std::make_unique<Session>();
+    s->testMode = testMode != 0;
+    s->width = width;
+    s->height = height;
+    s->date = date ? date : "";
+    Session* raw = s.get();
+    setLogSink([raw](const std::string& line) {
+        raw->log.push_back(line);
+        std::printf("%s\n", line.c_str());
+    });
+    setLogToStderr(false);
+    start(*s);
 }
 
-// One animation frame: as many fixed steps as the time since the last frame
-// holds, at most two (a slow device plays slower, never jumps). 0 once ended.
+// One animation frame: the fixed steps the time since the last one holds,
+// by the hosts' one catch-up rule (a slow device plays slower, never
+// jumps). 0 once ended.
 EMSCRIPTEN_KEEPALIVE int velmora_frame(double nowMs) {
-    auto& s = session();
+    Session* s = live();
     if (!s) return 1;
-    if (s->host->inBackground() || s->testMode || s->contextLost) return 1;
+    if (s->host().ended()) return 0;
+    if (s->host().inBackground() || s->testMode || s->contextLost) return 1;
     if (s->arrival->held()) {
-        s->lastMs = -1;  // the wait is no game time
+        s->host().restartClock();  // the wait is no game time
         return 1;
     }
-    if (s->lastMs < 0) {
-        s->lastMs = nowMs;
-        s->pending = kStep;  // the first frame draws at once
-    } else {
-        s->pending += (nowMs - s->lastMs) / 1000.0;
-        s->lastMs = nowMs;
-    }
-    int steps = 0;
-    while (s->pending >= kStep * 0.999 && steps < kMaxStepsPerFrame) {
-        s->pending -= kStep;
-        ++steps;
+    const int steps = s->host().stepsDue(nowMs / 1000.0);
+    for (int i = 0; i < steps; ++i)
         if (!step(*s)) return 0;
-    }
-    s->pending = std::min(s->pending, kStep);
     return 1;
 }
 
 // Tests: n fixed steps now. 0 once ended; 2 (no step taken) while the game
 // is held for data still on its way.
 EMSCRIPTEN_KEEPALIVE int velmora_step(int n) {
-    auto& s = session();
+    Session* s = live();
     if (!s) return 0;
     if (s->arrival->held()) return 2;
     for (int i = 0; i < n; ++i)
         if (!step(*s)) return 0;
-    return 1;
+    return s->host().ended() ? 0 : 1;
 }
 
+// The canvas's size in pixels, whatever its shape.
 EMSCRIPTEN_KEEPALIVE void velmora_resize(int width, int height) {
-    auto& s = session();
+    Session* s = live();
     if (!s || width <= 0 || height <= 0) return;
     s->width = width;
     s->height = height;
-    if (GLView* view = s->host->platform().director().getOpenGLView())
-        view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    s->host().setSurface(width, height, false);
 }
 
 // phase: 0 began, 1 moved, 2 ended, 3 cancelled; canvas pixels, y down.
 EMSCRIPTEN_KEEPALIVE void velmora_touch(int phase, int id, float x, float y) {
-    auto& s = session();
+    Session* s = live();
     if (!s || phase < 0 || phase > 3) return;
-    static constexpr EventTouch::Phase phases[] = {EventTouch::Phase::BEGAN, EventTouch::Phase::MOVED,
-                                                   EventTouch::Phase::ENDED, EventTouch::Phase::CANCELLED};
     if (phase == 0 && !s->arrival->held() &&
-        s->arrival->holdFor(RunningScreenName(s->host->platform().director())))
+        s->arrival->holdFor(RunningScreenName(s->host().platform().director())))
         velmora_js_held(1);
-    EventDispatcher* dispatcher = s->host->platform().director().getEventDispatcher();
-    const EventTouch::Phase p = phases[phase];
-    if (s->arrival->held() || !s->deferred.empty())
-        s->deferred.push_back([dispatcher, p, id, x, y] { dispatcher->queueTouch(p, id, Vec2(x, y)); });
-    else
-        dispatcher->queueTouch(p, id, Vec2(x, y));
+    input(*s, [s, phase, id, x, y] { s->host().touch(phase, id, x, y); });
 }
 
+// A key pressed and released at once (the back gesture, a test): the game
+// hears it on release.
 EMSCRIPTEN_KEEPALIVE void velmora_key(int code) {
-    auto& s = session();
+    Session* s = live();
     if (!s) return;
-    EventDispatcher* dispatcher = s->host->platform().director().getEventDispatcher();
-    if (s->arrival->held() || !s->deferred.empty())
-        s->deferred.push_back([dispatcher, code] { dispatcher->queueKey(static_cast<KeyCode>(code), false); });
-    else
-        dispatcher->queueKey(static_cast<KeyCode>(code), false);
+    input(*s, [s, code] {
+        if (code == static_cast<int>(KeyCode::BACK))
+            s->host().backKeyPress();
+        else
+            s->host().key(code);
+    });
+}
+
+// A keyboard's key went down (repeat: the browser's auto-repeat) and up: the
+// back key reaches the game once per press, on release.
+EMSCRIPTEN_KEEPALIVE void velmora_key_down(int code, int repeat) {
+    Session* s = live();
+    if (!s || code != static_cast<int>(KeyCode::BACK)) return;
+    s->host().backKeyDown(repeat != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void velmora_key_up(int code) {
+    Session* s = live();
+    if (!s) return;
+    input(*s, [s, code] {
+        if (code == static_cast<int>(KeyCode::BACK))
+            s->host().backKeyUp();
+        else
+            s->host().key(code);
+    });
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_visibility(int visible) {
-    auto& s = session();
+    Session* s = live();
     if (!s) return;
-    if (!visible) {
-        s->host->background();
-    } else if (s->host->inBackground()) {
-        s->lastMs = -1;  // the time away is no game time
-        s->host->foreground();
-    }
+    if (!visible)
+        s->host().background();
+    else
+        s->host().foreground();  // the time away is no game time
 }
 
 // The context and every texture in it are gone. The renderer goes now,
 // while its calls reach nothing (the page may never get the context back);
 // the game waits.
 EMSCRIPTEN_KEEPALIVE void velmora_context_lost() {
-    auto& s = session();
+    Session* s = live();
     if (!s || s->contextLost) return;
     s->contextLost = true;
     log("%s", kContextLost);
-    s->host->platform().director().setRenderer(nullptr);
+    s->host().platform().director().setRenderer(nullptr);
 }
 
 // The page has a context again: the game starts over on it, as on a phone,
-// with its saved files, its date and the line about the loss.
+// with its saved files, its date and the line about the loss; the old game's
+// music and effects stop first.
 EMSCRIPTEN_KEEPALIVE void velmora_context_restored() {
-    auto& s = session();
+    Session* s = live();
     if (!s || !s->contextLost) return;
     std::vector<std::string> carried;
     for (const std::string& line : s->log)
         if (line == kContextLost) carried.push_back(line);
-    const int width = s->width, height = s->height;
-    const bool testMode = s->testMode;
-    const std::string date = s->date;
-    start(width, height, testMode, date, std::move(carried));  // ends this session first
+    s->log = std::move(carried);
+    start(*s);
+}
+
+// The page could not keep the writable folder (IndexedDB refused it): the
+// player is told the pictures are not saved, once a failure, and the log
+// says why.
+EMSCRIPTEN_KEEPALIVE void velmora_save_failed(const char* why) {
+    Session* s = live();
+    if (!s) return;
+    log("the saved pictures could not be kept in the browser's storage: %s", why ? why : "unknown error");
+    Device::showMessageBox("Your pictures could not be saved in this browser.", "Not saved");
 }
 
 // The page fetches the studios' files after the start: names (one a line)
 // as the game asks for them, and the screens to hold on (one a line).
 EMSCRIPTEN_KEEPALIVE void velmora_data_expected(const char* names, const char* gateways) {
-    auto& s = session();
+    Session* s = live();
     if (!s) return;
     auto lines = [](const char* text) {
         std::vector<std::string> out;
@@ -358,7 +394,7 @@ EMSCRIPTEN_KEEPALIVE void velmora_data_expected(const char* names, const char* g
 
 // They are all in the file system now.
 EMSCRIPTEN_KEEPALIVE void velmora_data_arrived() {
-    auto& s = session();
+    Session* s = live();
     if (!s) return;
     const bool wasHeld = s->arrival->held();
     s->arrival->arrived();
@@ -366,18 +402,18 @@ EMSCRIPTEN_KEEPALIVE void velmora_data_arrived() {
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_set_date(const char* date) {
-    auto& s = session();
+    Session* s = live();
     int y = 0, m = 0, d = 0;
     if (!s || !date || std::sscanf(date, "%d-%d-%d", &y, &m, &d) != 3) return;
-    s->host->platform().device().setDate(y, m, d);
+    s->host().platform().device().setDate(y, m, d);
     s->date = date;
 }
 
 // Tests: the state dump as JSON text (freed by the caller).
 EMSCRIPTEN_KEEPALIVE char* velmora_dump() {
-    auto& s = session();
+    Session* s = live();
     if (!s) return nullptr;
-    const std::string text = StateDump(s->host->platform(), s->log, TimingDump(s->timing)).dump(2) + "\n";
+    const std::string text = StateDump(s->host().platform(), s->log, TimingDump(s->timing)).dump(2) + "\n";
     char* out = static_cast<char*>(std::malloc(text.size() + 1));
     std::copy(text.begin(), text.end(), out);
     out[text.size()] = 0;
@@ -386,10 +422,11 @@ EMSCRIPTEN_KEEPALIVE char* velmora_dump() {
 
 // Design point (GL, y up) to canvas pixels, for the test driver.
 EMSCRIPTEN_KEEPALIVE float velmora_to_view(float x, float y, int axis) {
-    auto& s = session();
+    Session* s = live();
     if (!s) return 0;
-    const Vec2 v = s->host->platform().director().convertToUI(Vec2(x, y));
-    return axis == 0 ? v.x : v.y;
+    const Vec2 v = s->host().platform().director().convertToUI(Vec2(x, y));
+    const hosts::FrameRect& frame = s->host().frameRect();
+    return axis == 0 ? v.x + static_cast<float>(frame.x) : v.y + static_cast<float>(frame.y);
 }
 
 }  // extern "C"

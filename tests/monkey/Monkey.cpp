@@ -13,7 +13,7 @@
 #include "GameSession.h"
 #include "GameState.h"
 #include "MakeUpView.h"
-#include "StateDump.h"
+#include "hosts/dump/StateDump.h"
 #include "engine/core/Director.h"
 #include "engine/core/Transition.h"
 #include "engine/input/EventDispatcher.h"

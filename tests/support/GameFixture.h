@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "GameSession.h"
-#include "StateDump.h"
+#include "hosts/dump/StateDump.h"
 #include "engine/core/Director.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Transition.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "GameState.h"
-#include "StateDump.h"
+#include "hosts/dump/StateDump.h"
 
 namespace {
 // A value no row starts or resets at.

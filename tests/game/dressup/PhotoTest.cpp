@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "DressUpStudioFixture.h"
-#include "StateDump.h"
+#include "hosts/dump/StateDump.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 

@@ -2,22 +2,18 @@
 
 #include <android/log.h>
 
-#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <mutex>
 
 #include "AndroidBackends.h"
-#include "GameState.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Platform.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/platform/GLView.h"
 #include "engine/render/gl/GLContext.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "hosts/GameHost.h"
-#include "hosts/HostGLView.h"
+#include "hosts/GameRun.h"
 
 namespace engine::androidhost {
 
@@ -35,16 +31,13 @@ private:
     Size _size;
 };
 
-// Longest step one frame may take: after a stall the game slows rather than jumps.
-constexpr float kMaxFrameSeconds = 0.25f;
-
 struct Session {
     std::string writableDir, resourceDir;
-    std::unique_ptr<GameHost> host;
+    GameRun run;
     std::shared_ptr<SurfaceContext> context;
     bool haveRenderer = false;
-    std::chrono::steady_clock::time_point lastFrame;
-    bool haveLastFrame = false;
+
+    GameHost& host() { return *run.host(); }
 };
 
 // The UI thread (init) and the GL thread (the rest) both come here; an old
@@ -66,42 +59,28 @@ void toPlatformLog(const std::string& line) {
     __android_log_write(ANDROID_LOG_DEBUG, kLogTag, tagged ? line.c_str() + prefix.size() : line.c_str());
 }
 
-void endSession() {
-    auto& s = session();
-    if (!s) return;
-    s->host.reset();
-    s.reset();
-    RestoreInitialState();
-}
-
-void startSession(const std::string& writableDir, const std::string& resourceDir) {
-    endSession();
-    auto s = std::make_unique<Session>();
-    s->writableDir = writableDir;
-    s->resourceDir = resourceDir;
-    s->context = std::make_shared<SurfaceContext>();
-
+std::unique_ptr<GameHost> startGame(Session& s) {
+    s.context = std::make_shared<SurfaceContext>();
+    s.haveRenderer = false;
     PlatformConfig config;
-    config.searchPaths = {resourceDir, resourceDir + "particles/"};
-    config.writablePath = writableDir;
+    config.searchPaths = {s.resourceDir, s.resourceDir + "particles/"};
+    config.writablePath = s.writableDir;
     config.host = std::make_unique<AndroidHostBackend>();
     config.device = std::make_unique<AndroidDeviceBackend>();
     config.audio = std::make_unique<AndroidAudioBackend>();
-    Session* raw = s.get();
-    config.createView = [raw](const std::string& name) -> GLView* {
-        const Size size = raw->context->drawableSize();
-        return HostGLView::create(name, size.width, size.height);
-    };
-    s->host = std::make_unique<GameHost>(std::move(config));
-    session() = std::move(s);
+    return std::make_unique<GameHost>(std::move(config));
 }
 
 void attachRenderer(Session& s) {
     std::string error;
     auto renderer = GLRenderer::create(s.context, &error);
     if (!renderer) log("no OpenGL ES renderer (%s); drawing nothing", error.c_str());
-    s.host->platform().director().setRenderer(std::move(renderer));
+    s.host().platform().director().setRenderer(std::move(renderer));
     s.haveRenderer = true;
+}
+
+double seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -114,83 +93,81 @@ void init(const std::string& writableDir, const std::string& resourceDir) {
         setLogToStderr(false);  // nobody reads standard error on a phone
         setLogSink(toPlatformLog);
     }
-    if (session()) log("the activity was created again; the game starts over");
-    startSession(writableDir, resourceDir);
+    auto& s = session();
+    if (s) {
+        log("the activity was created again; the game starts over");
+        s->run.stop();  // the old game's audio stops before its folders change
+    } else {
+        s = std::make_unique<Session>();
+    }
+    s->writableDir = writableDir;
+    s->resourceDir = resourceDir;
+    Session* raw = s.get();
+    s->run.start([raw] { return startGame(*raw); });
 }
 
-GLContextAttrs contextAttributes() { return Application::getGLContextAttrs(); }
+GLContextAttrs contextAttributes() {
+    std::lock_guard<std::mutex> lock(sessionMutex());
+    auto& s = session();
+    return s && s->run ? s->host().contextAttributes() : Application::getGLContextAttrs();
+}
 
 void surfaceCreated() {
     std::lock_guard<std::mutex> lock(sessionMutex());
     auto& s = session();
-    if (!s) return;
+    if (!s || !s->run) return;
     if (s->haveRenderer) {
         log("the GL context was lost; the game starts over");
-        const std::string writable = s->writableDir, resources = s->resourceDir;
-        startSession(writable, resources);
+        s->run.restart();  // the old game closed (its music stopped) first
     }
-    attachRenderer(*session());
+    attachRenderer(*s);
 }
 
 void surfaceChanged(int width, int height) {
     std::lock_guard<std::mutex> lock(sessionMutex());
     auto& s = session();
-    if (!s || width <= 0 || height <= 0) return;
-    const float w = static_cast<float>(width), h = static_cast<float>(height);
-    s->context->setSize(Size(w, h));
-    Director& director = s->host->platform().director();
-    if (GLView* view = director.getOpenGLView()) {
-        view->setFrameSize(w, h);
-    } else {
-        director.setOpenGLView(HostGLView::create("Velmora", w, h));
-    }
-    if (!s->host->launched()) {
-        s->haveLastFrame = false;
-        s->host->launch();
+    if (!s || !s->run || width <= 0 || height <= 0) return;
+    s->context->setSize(Size(static_cast<float>(width), static_cast<float>(height)));
+    // Locked upright: the whole surface is the game's frame.
+    s->host().setSurface(width, height, false);
+    if (!s->host().launched()) {
+        s->host().restartClock();
+        s->host().launch();
     }
 }
 
 bool drawFrame() {
     std::lock_guard<std::mutex> lock(sessionMutex());
     auto& s = session();
-    if (!s) return true;
-    if (!s->host->launched()) return !s->host->ended();
-    const auto now = std::chrono::steady_clock::now();
-    float dt = s->host->platform().director().getAnimationInterval();
-    if (s->haveLastFrame)
-        dt = std::clamp(std::chrono::duration<float>(now - s->lastFrame).count(), 0.0f, kMaxFrameSeconds);
-    s->lastFrame = now;
-    s->haveLastFrame = true;
-    return s->host->frame(dt);
+    if (!s || !s->run) return true;
+    if (!s->host().launched()) return !s->host().ended();
+    // The surface shows its buffer after every call: drawn again when no step is due.
+    s->host().frameAt(seconds(), true);
+    return !s->host().ended();
 }
 
 void touch(int phase, int pointerId, float x, float y) {
     std::lock_guard<std::mutex> lock(sessionMutex());
     auto& s = session();
-    if (!s || !s->host->launched() || phase < 0 || phase > 3) return;
-    static constexpr EventTouch::Phase phases[] = {EventTouch::Phase::BEGAN, EventTouch::Phase::MOVED,
-                                                   EventTouch::Phase::ENDED, EventTouch::Phase::CANCELLED};
-    s->host->platform().director().getEventDispatcher()->queueTouch(phases[phase], pointerId, Vec2(x, y));
+    if (s && s->run) s->host().touch(phase, pointerId, x, y);
 }
 
 void backKey() {
     std::lock_guard<std::mutex> lock(sessionMutex());
     auto& s = session();
-    if (!s || !s->host->launched()) return;
-    s->host->platform().director().getEventDispatcher()->queueKey(KeyCode::BACK, false);
+    if (s && s->run) s->host().backKeyPress();
 }
 
 void pause() {
     std::lock_guard<std::mutex> lock(sessionMutex());
-    if (auto& s = session()) s->host->background();
+    auto& s = session();
+    if (s && s->run) s->host().background();
 }
 
 void resume() {
     std::lock_guard<std::mutex> lock(sessionMutex());
     auto& s = session();
-    if (!s || !s->host->inBackground()) return;
-    s->haveLastFrame = false;  // the time away is no game time
-    s->host->foreground();
+    if (s && s->run) s->host().foreground();  // the time away is no game time
 }
 
 }  // namespace engine::androidhost

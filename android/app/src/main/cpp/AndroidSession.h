@@ -1,7 +1,8 @@
-// AndroidSession: one run of the game inside the Android activity — a
-// GameHost with the engine's services as the phone has them (files from the
-// installed data folder, settings and pictures in the app's files folder, JNI
-// back-ends), the view over the host's GL surface and the frame clock. The JNI
+// AndroidSession: the game inside the Android activity — a GameHost (through
+// GameRun, so a lost GL context starts it over cleanly) with the engine's
+// services as the phone has them (files from the installed data folder,
+// settings and pictures in the app's files folder, JNI back-ends) over the
+// host's GL surface, locked upright, whose whole size is the game's frame. The JNI
 // entry points (NativeBridge.cpp) call these on the GL thread, except init
 // and contextAttributes, which the activity calls before the GL thread runs.
 #pragma once
@@ -27,7 +28,8 @@ GLContextAttrs contextAttributes();
 void surfaceCreated();
 // The surface's size in pixels; the first call launches the game.
 void surfaceChanged(int width, int height);
-// One frame with the time since the last; false once the game has ended.
+// The fixed steps due by the hosts' frame clock (the last frame drawn
+// again when none is due); false once the game has ended.
 bool drawFrame();
 
 // phase: 0 began, 1 moved, 2 ended, 3 cancelled; view pixels, y down.

@@ -1,4 +1,4 @@
-#include "StateDump.h"
+#include "hosts/dump/StateDump.h"
 
 #include <cxxabi.h>
 
@@ -9,7 +9,6 @@
 #include <memory>
 #include <typeinfo>
 
-#include "GameSession.h"
 #include "GameState.h"
 #include "SpriteWithHue.h"
 #include "engine/core/Director.h"
@@ -214,10 +213,6 @@ Json TimingDump(const FrameTiming& timing) {
             {"max_ms", timing.maxMs},
             {"max_frame", timing.maxFrame},
             {"max_scene", timing.maxScene}};
-}
-
-Json StateDump(GameSession& session) {
-    return StateDump(session.platform(), session.logLines(), TimingDump(session.timing()));
 }
 
 Json StateDump(engine::Platform& platform, const std::vector<std::string>& logLines, Json timing) {

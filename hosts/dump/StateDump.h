@@ -1,24 +1,24 @@
-// The JSON state dump: the game's shared state, settings, saved pictures,
-// audio and host calls, the log and the running scene's node tree.
+// The JSON state dump of any host (the script runner, a page opened for
+// tests): the game's shared state, settings, saved pictures, audio and host
+// calls, the log, the running scene's node tree, and the host's own
+// measured "timing" section.
 #pragma once
 
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include "FrameTiming.h"
+#include "hosts/dump/FrameTiming.h"
 
 namespace engine {
 class Director;
 class Node;
 class Platform;
 }  // namespace engine
-class GameSession;
 
 using Json = nlohmann::ordered_json;
 
-Json StateDump(GameSession& session);
-// The same for any host: its log lines and its own "timing" section.
+// The dump with the host's log lines and its own "timing" section.
 Json StateDump(engine::Platform& platform, const std::vector<std::string>& logLines, Json timing);
 // The "timing" section: frames, mean, 99th percentile and the longest frame.
 Json TimingDump(const FrameTiming& timing);
