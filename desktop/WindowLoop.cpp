@@ -41,7 +41,27 @@ int runWindowed(GameHost& host, int frameWidth, int frameHeight) {
         else
             host.foreground();
     });
+    // The window's events as host calls: touches into the game's frame, the
+    // back key once a press.
+    engine::SdlGLView::InputHandler input;
+    input.touch = [&host](engine::EventTouch::Phase phase, int id, const engine::Vec2& pixels) {
+        using Phase = engine::EventTouch::Phase;
+        const int number = phase == Phase::BEGAN   ? hosts::kTouchBegan
+                           : phase == Phase::MOVED ? hosts::kTouchMoved
+                           : phase == Phase::ENDED ? hosts::kTouchEnded
+                                                   : hosts::kTouchCancelled;
+        host.touch(number, id, pixels.x, pixels.y);
+    };
+    input.key = [&host](engine::KeyCode code, bool down, bool repeat) {
+        if (code == engine::KeyCode::BACK)
+            down ? host.backKeyDown(repeat) : host.backKeyUp();
+        else if (!down)
+            host.key(static_cast<int>(code));
+    };
+    window->setInputHandler(std::move(input));
     director.setOpenGLView(window);
+    const engine::Size drawable = window->getFrameSize();
+    host.setSurface(static_cast<int>(drawable.width), static_cast<int>(drawable.height), false);
     host.launch();
 
     using Clock = std::chrono::steady_clock;
@@ -49,6 +69,10 @@ int runWindowed(GameHost& host, int frameWidth, int frameHeight) {
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     while (!host.ended()) {
         window->pollEvents();
+        const engine::Size size = window->getFrameSize();  // it follows the window's size
+        if (size.width != static_cast<float>(host.frameRect().width) ||
+            size.height != static_cast<float>(host.frameRect().height))
+            host.setSurface(static_cast<int>(size.width), static_cast<int>(size.height), false);
         if (InterruptSignal() != 0) host.end();  // like a closed window
         if (host.ended()) break;
         if (host.frameAt(seconds()) > 0) window->swapBuffers();

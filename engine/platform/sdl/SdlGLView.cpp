@@ -49,7 +49,54 @@ void SdlGLView::end() {
     if (_context && _context->window() && !_context->isOffscreen()) SDL_HideWindow(_context->window());
 }
 
+namespace {
+bool viewKey(SDL_Keycode sym, KeyCode& code) {
+    switch (sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            code = KeyCode::BACK;
+            return true;
+        case SDLK_RETURN:
+            code = KeyCode::ENTER;
+            return true;
+        case SDLK_SPACE:
+            code = KeyCode::SPACE;
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
 void SdlGLView::handleEvent(const SDL_Event& event) {
+    if (_input.touch || _input.key) {
+        KeyCode code{};
+        switch (event.type) {
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_LEFT && !_mouseDown) {
+                    _mouseDown = true;
+                    if (_input.touch) _input.touch(EventTouch::Phase::BEGAN, 0, toViewPixels(event.button.x, event.button.y));
+                }
+                return;
+            case SDL_MOUSEMOTION:
+                if (_mouseDown && _input.touch)
+                    _input.touch(EventTouch::Phase::MOVED, 0, toViewPixels(event.motion.x, event.motion.y));
+                return;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button == SDL_BUTTON_LEFT && _mouseDown) {
+                    _mouseDown = false;
+                    if (_input.touch) _input.touch(EventTouch::Phase::ENDED, 0, toViewPixels(event.button.x, event.button.y));
+                }
+                return;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                if (_input.key && viewKey(event.key.keysym.sym, code))
+                    _input.key(code, event.type == SDL_KEYDOWN, event.key.repeat != 0);
+                return;
+            default:
+                break;  // the window's own events below
+        }
+    }
     EventDispatcher* input = dispatcher();
     auto enterBackground = [this] {
         if (_background) return;
@@ -112,23 +159,11 @@ void SdlGLView::handleEvent(const SDL_Event& event) {
                     input->queueTouch(EventTouch::Phase::ENDED, 0, toViewPixels(event.button.x, event.button.y));
             }
             break;
-        case SDL_KEYUP:
-            if (!input) break;
-            switch (event.key.keysym.sym) {
-                case SDLK_ESCAPE:
-                case SDLK_AC_BACK:
-                    input->queueKey(KeyCode::BACK, false);
-                    break;
-                case SDLK_RETURN:
-                    input->queueKey(KeyCode::ENTER, false);
-                    break;
-                case SDLK_SPACE:
-                    input->queueKey(KeyCode::SPACE, false);
-                    break;
-                default:
-                    break;
-            }
+        case SDL_KEYUP: {
+            KeyCode code{};
+            if (input && viewKey(event.key.keysym.sym, code)) input->queueKey(code, false);
             break;
+        }
         default:
             break;
     }

@@ -2,6 +2,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/render_gl/GLFixture.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
@@ -85,6 +89,38 @@ TEST_F(SdlView, FrameIsTheDrawableAndTheMouseIsTouchZero) {
     EXPECT_EQ(points[0], Vec2(384, 768));
     EXPECT_EQ(points[1], Vec2(576, 512));
     EXPECT_EQ(points[2], Vec2(768, 0));
+}
+
+TEST_F(SdlView, WithAnInputHandlerTouchesAndKeysGoThereAndNotToTheGame) {
+    std::vector<std::pair<int, Vec2>> touches;
+    std::vector<std::string> keys;
+    SdlGLView::InputHandler handler;
+    handler.touch = [&](EventTouch::Phase phase, int id, const Vec2& pixels) {
+        EXPECT_EQ(id, 0);
+        touches.emplace_back(static_cast<int>(phase), pixels);
+    };
+    handler.key = [&](KeyCode code, bool down, bool repeat) {
+        keys.push_back(std::to_string(static_cast<int>(code)) + (down ? repeat ? " repeat" : " down" : " up"));
+    };
+    view->setInputHandler(handler);
+    view->handleEvent(mouseButton(SDL_MOUSEBUTTONDOWN, 32, 16));
+    view->handleEvent(mouseMotion(48, 32));
+    view->handleEvent(mouseButton(SDL_MOUSEBUTTONUP, 64, 64));
+    SDL_Event down = keyUp(SDLK_ESCAPE);
+    down.type = SDL_KEYDOWN;
+    view->handleEvent(down);
+    down.key.repeat = 1;
+    view->handleEvent(down);
+    view->handleEvent(keyUp(SDLK_ESCAPE));
+    view->handleEvent(keyUp(SDLK_a));
+    director().mainLoop();
+    EXPECT_TRUE(points.empty());
+    EXPECT_TRUE(released.empty());
+    ASSERT_EQ(touches.size(), 3u);
+    EXPECT_EQ(touches[0], std::make_pair(static_cast<int>(EventTouch::Phase::BEGAN), Vec2(32, 16)));
+    EXPECT_EQ(touches[1].first, static_cast<int>(EventTouch::Phase::MOVED));
+    EXPECT_EQ(touches[2], std::make_pair(static_cast<int>(EventTouch::Phase::ENDED), Vec2(64, 64)));
+    EXPECT_EQ(keys, (std::vector<std::string>{"6 down", "6 repeat", "6 up"}));
 }
 
 TEST_F(SdlView, EscapeAndTheBackKeyAreKeyCodeSixOnRelease) {
