@@ -60,8 +60,19 @@ int runWindowed(GameHost& host, int frameWidth, int frameHeight) {
     };
     window->setInputHandler(std::move(input));
     director.setOpenGLView(window);
-    const engine::Size drawable = window->getFrameSize();
-    host.setSurface(static_cast<int>(drawable.width), static_cast<int>(drawable.height), false);
+    // A window can take any shape: the game is shown in the largest upright
+    // 3:4 inside it, with bands around, never stretched.
+    engine::Size surface;
+    auto followSurface = [&] {
+        const engine::Size now = context->surfaceSize();
+        if (now == surface) return;
+        surface = now;
+        host.setSurface(static_cast<int>(now.width), static_cast<int>(now.height), true);
+        const hosts::FrameRect& f = host.frameRect();
+        if (!context->setFrame(f.x, f.y, f.width, f.height))  // no bands to be had: the whole window
+            host.setSurface(static_cast<int>(now.width), static_cast<int>(now.height), false);
+    };
+    followSurface();
     host.launch();
 
     using Clock = std::chrono::steady_clock;
@@ -69,10 +80,7 @@ int runWindowed(GameHost& host, int frameWidth, int frameHeight) {
     auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     while (!host.ended()) {
         window->pollEvents();
-        const engine::Size size = window->getFrameSize();  // it follows the window's size
-        if (size.width != static_cast<float>(host.frameRect().width) ||
-            size.height != static_cast<float>(host.frameRect().height))
-            host.setSurface(static_cast<int>(size.width), static_cast<int>(size.height), false);
+        followSurface();
         if (InterruptSignal() != 0) host.end();  // like a closed window
         if (host.ended()) break;
         if (host.frameAt(seconds()) > 0) window->swapBuffers();

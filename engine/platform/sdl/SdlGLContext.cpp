@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/SdlGLContext.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
@@ -69,6 +70,53 @@ void pinLoadedLibraries() {
 
 }  // namespace
 
+// The second context's objects: a copy of the drawn picture and a program
+// that draws it in the frame.
+struct SdlGLContext::Bands {
+    SDL_GLContext context = nullptr;
+    GLuint texture = 0, program = 0, buffer = 0;
+    int textureWidth = 0, textureHeight = 0;
+};
+
+namespace {
+GLuint compileShader(GLenum kind, const char* source) {
+    const GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint bandsProgram() {
+    const GLuint vs = compileShader(GL_VERTEX_SHADER,
+                                    "attribute vec2 p; varying vec2 t;\n"
+                                    "void main() { t = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }\n");
+    const GLuint fs = compileShader(GL_FRAGMENT_SHADER,
+                                    "precision mediump float; varying vec2 t; uniform sampler2D picture;\n"
+                                    "void main() { gl_FragColor = texture2D(picture, t); }\n");
+    if (!vs || !fs) return 0;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glBindAttribLocation(program, 0, "p");
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+}  // namespace
+
 std::shared_ptr<SdlGLContext> SdlGLContext::create(const SdlContextOptions& options, std::string* error) {
     std::shared_ptr<SdlGLContext> c(new SdlGLContext());
     c->_offscreen = options.offscreen;
@@ -106,6 +154,7 @@ std::shared_ptr<SdlGLContext> SdlGLContext::create(const SdlContextOptions& opti
 }
 
 SdlGLContext::~SdlGLContext() {
+    if (_bands && _bands->context) SDL_GL_DeleteContext(_bands->context);  // its objects go with it
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_window) SDL_DestroyWindow(_window);
     if (_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -116,10 +165,82 @@ bool SdlGLContext::makeCurrent() {
     return SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context)) == 0;
 }
 
-Size SdlGLContext::drawableSize() const {
+Size SdlGLContext::surfaceSize() const {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
     return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Size SdlGLContext::drawableSize() const {
+    if (framed()) return {static_cast<float>(_frame.width), static_cast<float>(_frame.height)};
+    return surfaceSize();
+}
+
+bool SdlGLContext::setFrame(int x, int y, int width, int height) {
+    const Size surface = surfaceSize();
+    const int sw = static_cast<int>(surface.width), sh = static_cast<int>(surface.height);
+    if (x == 0 && y == 0 && width == sw && height == sh) {
+        _frame = {};
+        return true;
+    }
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > sw || y + height > sh) {
+        _frame = {};
+        return false;
+    }
+    if (!_bands) {
+        _bands = std::make_unique<Bands>();
+        _bands->context = SDL_GL_CreateContext(_window);
+        if (_bands->context) {
+            _bands->program = bandsProgram();
+            const GLfloat quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
+            glGenBuffers(1, &_bands->buffer);
+            glBindBuffer(GL_ARRAY_BUFFER, _bands->buffer);
+            glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
+            glGenTextures(1, &_bands->texture);
+            glBindTexture(GL_TEXTURE_2D, _bands->texture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            if (!_bands->program) {
+                SDL_GL_DeleteContext(_bands->context);
+                _bands->context = nullptr;
+            }
+        }
+        SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+        if (!_bands->context) log("GL: no context for the window's bands; the picture fills the window");
+    }
+    if (!_bands->context) {
+        _frame = {};
+        return false;
+    }
+    _frame = {x, y, width, height};
+    return true;
+}
+
+void SdlGLContext::presentFrame() {
+    if (!framed() || !_bands || !_bands->context) return;
+    Bands& b = *_bands;
+    if (SDL_GL_MakeCurrent(_window, b.context) != 0) return;
+    const Size surface = surfaceSize();
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    if (b.textureWidth != _frame.width || b.textureHeight != _frame.height) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, _frame.width, _frame.height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        b.textureWidth = _frame.width;
+        b.textureHeight = _frame.height;
+    }
+    // The renderer drew the frame at the bottom-left of the drawable.
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, _frame.width, _frame.height);
+    glViewport(0, 0, static_cast<GLsizei>(surface.width), static_cast<GLsizei>(surface.height));
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glViewport(_frame.x, static_cast<GLint>(surface.height) - _frame.y - _frame.height, _frame.width, _frame.height);
+    glUseProgram(b.program);
+    glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
 }
 
 Size SdlGLContext::windowSize() const {
@@ -129,6 +250,7 @@ Size SdlGLContext::windowSize() const {
 }
 
 void SdlGLContext::swapBuffers() {
+    presentFrame();
     if (!_offscreen) SDL_GL_SwapWindow(_window);
 }
 

@@ -3,6 +3,10 @@
 // driver gives a real GLES2 context on Mesa without a display). Colour, depth
 // and stencil sizes come from Application::getGLContextAttrs(). Creation
 // fails with a message (no display, no GLES2); nothing here throws.
+// A window may show the game in a frame smaller than itself (setFrame): the
+// renderer then draws a picture of the frame's size and each swap shows it
+// in its place with black bands around, drawn by a second context of its own
+// so the renderer's GL state is never touched.
 #pragma once
 
 #include <memory>
@@ -34,8 +38,20 @@ public:
     SdlGLContext& operator=(const SdlGLContext&) = delete;
 
     bool makeCurrent() override;
+    // The frame's size when one is set, else the whole drawable.
     Size drawableSize() const override;
     void swapBuffers() override;
+
+    // The window's drawable in pixels, whatever the frame.
+    Size surfaceSize() const;
+    // Where the game's frame sits in the drawable, pixels from its top-left;
+    // the whole drawable (or a frame that cannot be shown: logged once)
+    // means none. False when the bands cannot be drawn.
+    bool setFrame(int x, int y, int width, int height);
+    bool framed() const { return _frame.width > 0; }
+    // The picture drawn at the bottom-left moved to the frame, bands around
+    // it (what swapBuffers does before the swap when framed).
+    void presentFrame();
 
     SDL_Window* window() const { return _window; }
     Size windowSize() const;  // screen points (the mouse's units)
@@ -47,6 +63,12 @@ public:
 
 private:
     SdlGLContext() = default;
+    struct Bands;
+    struct FrameBox {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    std::unique_ptr<Bands> _bands;
+    FrameBox _frame;
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     bool _offscreen = false;

@@ -30,10 +30,12 @@ void SdlGLView::updateFrameSize() {
 }
 
 Vec2 SdlGLView::toViewPixels(int x, int y) const {
-    // Mouse positions are in screen points; the frame is in drawable pixels.
+    // Mouse positions are in screen points; the drawable is in pixels (the
+    // frame is the whole of it unless the context shows a smaller one).
     const Size points = _context->windowSize();
-    const float sx = points.width > 0 ? _frameSize.width / points.width : 1.0f;
-    const float sy = points.height > 0 ? _frameSize.height / points.height : 1.0f;
+    const Size pixels = _context->surfaceSize();
+    const float sx = points.width > 0 ? pixels.width / points.width : 1.0f;
+    const float sy = points.height > 0 ? pixels.height / points.height : 1.0f;
     return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
 }
 

@@ -1,4 +1,5 @@
 // The SDL view turns window events into engine input and lifecycle calls.
+#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -151,3 +152,52 @@ TEST_F(SdlView, MinimiseRestoreAndCloseReachTheApplicationAndDirector) {
     EXPECT_TRUE(director().isEnded());
     EXPECT_TRUE(view->windowShouldClose());
 }
+
+// A window showing the game in a smaller frame: the renderer sees a drawable
+// of the frame's size; the picture it drew at the bottom-left is shown in
+// the frame's place, black bands around, and the mouse stays in window pixels.
+TEST_F(SdlView, AFramedWindowShowsThePictureInItsPlaceWithBandsAround) {
+    EXPECT_FALSE(context->setFrame(40, 0, 48, 64));  // beyond the window
+    EXPECT_FALSE(context->framed());
+    ASSERT_TRUE(context->setFrame(8, 0, 48, 64));  // the upright 3:4 of 64 x 64
+    EXPECT_EQ(context->drawableSize(), Size(48, 64));
+    EXPECT_EQ(context->surfaceSize(), Size(64, 64));
+    ASSERT_TRUE(context->makeCurrent());
+    // What a renderer draws for the frame: green, its top four rows blue;
+    // red where the frame does not reach.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, 64, 64);
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 48, 64);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glScissor(0, 60, 48, 4);
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    context->presentFrame();
+    ASSERT_TRUE(context->makeCurrent());
+    std::vector<std::uint8_t> px(64 * 64 * 4);
+    glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    auto at = [&](int x, int yUp) {
+        const std::uint8_t* p = &px[(std::size_t(yUp) * 64 + x) * 4];
+        return std::string(p[0] ? "r" : "") + (p[1] ? "g" : "") + (p[2] ? "b" : "");
+    };
+    for (int y : {0, 30, 63}) {
+        EXPECT_EQ(at(0, y), "") << y;  // left band
+        EXPECT_EQ(at(7, y), "") << y;
+        EXPECT_EQ(at(56, y), "") << y;  // right band
+        EXPECT_EQ(at(63, y), "") << y;
+    }
+    EXPECT_EQ(at(8, 0), "g");
+    EXPECT_EQ(at(55, 59), "g");
+    EXPECT_EQ(at(8, 60), "b");
+    EXPECT_EQ(at(55, 63), "b");
+
+    ASSERT_TRUE(context->setFrame(0, 0, 64, 64));  // the whole window: no bands
+    EXPECT_FALSE(context->framed());
+    EXPECT_EQ(context->drawableSize(), Size(64, 64));
+}
+
