@@ -11,6 +11,7 @@
 
 #include "AppDelegate.h"
 #include "CommandLine.h"
+#include "DataLocations.h"
 #include "DesktopServices.h"
 #include "Interrupt.h"
 #include "StateDump.h"
@@ -45,30 +46,7 @@ std::unique_ptr<engine::Renderer> CreateHeadlessRenderer(const std::string& kind
 
 }  // namespace
 
-std::vector<std::string> GameSession::defaultResourcePaths() {
-    std::vector<std::string> paths;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        // Installed (PREFIX/bin/velmora): the data is all in PREFIX/share/velmora,
-        // wherever the build tree went.
-        const fs::path installed = exe.parent_path().parent_path() / "share" / "velmora";
-        if (hasGameResources({installed.string()})) return {installed.string()};
-        const fs::path beside = exe.parent_path() / "Resources";
-        if (fs::is_directory(beside)) paths.push_back(beside.string());
-    }
-#ifdef VELMORA_BUILD_RESOURCES
-    if (fs::is_directory(VELMORA_BUILD_RESOURCES)) paths.push_back(VELMORA_BUILD_RESOURCES);
-#endif
-#ifdef VELMORA_SOURCE_RESOURCES
-    if (fs::is_directory(VELMORA_SOURCE_RESOURCES)) {
-        paths.push_back(VELMORA_SOURCE_RESOURCES);
-        if (fs::is_directory(fs::path(VELMORA_SOURCE_RESOURCES) / "particles"))
-            paths.push_back((fs::path(VELMORA_SOURCE_RESOURCES) / "particles").string());
-    }
-#endif
-    return paths;
-}
+std::vector<std::string> GameSession::defaultResourcePaths() { return datalocations::DefaultResourcePaths(); }
 
 bool GameSession::hasGameResources(const std::vector<std::string>& paths) {
     std::error_code ec;

@@ -42,9 +42,8 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Searched when no resources are given: an installed game's share/velmora
-    // alone; otherwise next to the binary, then the build tree, then the
-    // source tree's hand-authored data.
+    // Searched when no resources are given (see DataLocations.h): an
+    // installed game's data folder alone, or the build tree's.
     static std::vector<std::string> defaultResourcePaths();
     static std::string defaultDataDir();
     // Whether the game's first picture is in one of the paths: without it the

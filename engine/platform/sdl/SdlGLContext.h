@@ -2,7 +2,8 @@
 // (title, resizable, high-DPI aware) or offscreen (SDL's "offscreen" video
 // driver gives a real GLES2 context on Mesa without a display). Colour, depth
 // and stencil sizes come from Application::getGLContextAttrs(). Creation
-// fails with a message (no display, no GLES2); nothing here throws.
+// fails with a message (no display: never an unseen window on a fallback
+// driver; no GLES2 driver); nothing here throws.
 #pragma once
 
 #include <memory>
@@ -41,12 +42,18 @@ public:
     Size windowSize() const;  // screen points (the mouse's units)
     bool isOffscreen() const { return _offscreen; }
 
+    // Whether a window can be shown: SDL's video starts on a driver with a
+    // screen (not the offscreen or dummy one it falls back to, unless
+    // SDL_VIDEODRIVER names it). False with what is wrong in problem.
+    static bool hasDisplay(std::string* problem = nullptr);
+
     // The largest 3:4 window that fits 90 % of the main display (height and
     // width); 768 x 1024 when the display cannot be asked.
     static void defaultWindowSize(int& width, int& height);
 
 private:
     SdlGLContext() = default;
+    static std::string displayProblem();
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
     bool _offscreen = false;
