@@ -43,19 +43,28 @@ std::vector<std::string> buildTreePaths(const fs::path& exeDir) {
     return paths;
 }
 
-}  // namespace
-
-std::vector<std::string> DefaultResourcePaths(const std::string& exe) {
+// Absolute, links resolved: the layout is where the file really is.
+fs::path binaryPath(const std::string& exe) {
     std::error_code ec;
     fs::path binary = exe.empty() ? fs::read_symlink("/proc/self/exe", ec) : fs::path(exe);
     if (ec || binary.empty()) return {};
     binary = fs::weakly_canonical(binary, ec);
-    const fs::path dir = binary.parent_path();
-    const fs::path installed = (dir / VELMORA_BIN_TO_DATA).lexically_normal();
-    if (isFolder(installed)) return {installed.string()};
-    const fs::path beside = dir / "Resources";
-    if (holdsGame(beside)) return {beside.string()};
-    return buildTreePaths(dir);
+    return ec ? fs::path() : binary;
+}
+
+}  // namespace
+
+std::string InstalledDataFolder(const std::string& exe) {
+    const fs::path binary = binaryPath(exe);
+    return binary.empty() ? "" : (binary.parent_path() / VELMORA_BIN_TO_DATA).lexically_normal().string();
+}
+
+std::vector<std::string> DefaultResourcePaths(const std::string& exe) {
+    const fs::path binary = binaryPath(exe);
+    if (binary.empty()) return {};
+    if (const std::string installed = InstalledDataFolder(binary.string()); isFolder(installed)) return {installed};
+    if (const fs::path beside = binary.parent_path() / "Resources"; holdsGame(beside)) return {beside.string()};
+    return buildTreePaths(binary.parent_path());
 }
 
 std::vector<std::string> ResourcesOption(const std::string& dir) {
@@ -64,8 +73,12 @@ std::vector<std::string> ResourcesOption(const std::string& dir) {
     return paths;
 }
 
-std::string ResourcesProblem(const std::vector<std::string>& paths) {
-    if (paths.empty()) return "no data folder found (not installed beside this program, and not in a build tree)";
+std::string ResourcesProblem(const std::vector<std::string>& paths, const std::string& exe) {
+    if (paths.empty()) {
+        const std::string installed = InstalledDataFolder(exe);
+        return "no data folder at " + (installed.empty() ? std::string("the install's datadir") : installed) +
+               " (where this program's install puts it), and this program is in no build tree";
+    }
     std::string first;  // the first folder's problem, reported when none holds the game
     for (const auto& p : paths) {
         std::string problem;

@@ -15,6 +15,10 @@ namespace datalocations {
 // The name of the build tree's file listing its data folders, one a line.
 inline constexpr const char* kBuildTreeFile = "velmora-build-tree.txt";
 
+// The data folder the install layout names for the program at `exe`
+// (default: this process's binary), whether or not it exists.
+std::string InstalledDataFolder(const std::string& exe = "");
+
 // The folders for the program at `exe` (default: this process's binary):
 // the installed folder when it exists; else a Resources folder beside the
 // binary holding the game; else the build tree's folders; else none.
@@ -25,6 +29,6 @@ std::vector<std::string> ResourcesOption(const std::string& dir);
 
 // Empty when the folders hold the game's data (its first picture among
 // them, readable); else what is wrong, in words for the player.
-std::string ResourcesProblem(const std::vector<std::string>& paths);
+std::string ResourcesProblem(const std::vector<std::string>& paths, const std::string& exe = "");
 
 }  // namespace datalocations

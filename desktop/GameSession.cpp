@@ -14,6 +14,7 @@
 #include "DataLocations.h"
 #include "DesktopServices.h"
 #include "Interrupt.h"
+#include "PlayerFolders.h"
 #include "StateDump.h"
 #include "engine/base/Log.h"
 #include "engine/capture/FrameCapture.h"
@@ -56,9 +57,7 @@ bool GameSession::hasGameResources(const std::vector<std::string>& paths) {
 }
 
 std::string GameSession::defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/velmora/";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/velmora/";
-    return "velmora-data/";
+    return playerfolders::Default(playerfolders::Environment::current()).data;
 }
 
 GameSession::GameSession(SessionOptions options) : _options(std::move(options)) {
@@ -66,7 +65,13 @@ GameSession::GameSession(SessionOptions options) : _options(std::move(options)) 
 
     engine::PlatformConfig config;
     config.searchPaths = _options.resources.empty() ? defaultResourcePaths() : _options.resources;
-    config.writablePath = _options.dataDir.empty() ? defaultDataDir() : _options.dataDir;
+    if (_options.dataDir.empty()) {
+        const playerfolders::Folders folders = playerfolders::Prepare();
+        config.writablePath = folders.data;
+        config.settingsPath = folders.settings;
+    } else {
+        config.writablePath = _options.dataDir;  // settings and pictures together
+    }
     std::string error;
     config.renderer = CreateHeadlessRenderer(_options.renderer, _options.frameWidth, _options.frameHeight, &error);
     if (!config.renderer) {

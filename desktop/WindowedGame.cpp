@@ -7,7 +7,7 @@
 #include "CommandLine.h"
 #include "DataLocations.h"
 #include "DesktopServices.h"
-#include "GameSession.h"
+#include "PlayerFolders.h"
 #include "WindowLoop.h"
 #include "engine/core/Platform.h"
 #include "engine/platform/sdl/SdlAudio.h"
@@ -30,7 +30,13 @@ int RunWindowedGame(const CommandLine& cl) {
                      problem.c_str());
         return 1;
     }
-    config.writablePath = cl.dataDir.empty() ? GameSession::defaultDataDir() : cl.dataDir;
+    if (cl.dataDir.empty()) {
+        const playerfolders::Folders folders = playerfolders::Prepare();
+        config.writablePath = folders.data;
+        config.settingsPath = folders.settings;
+    } else {
+        config.writablePath = cl.dataDir;  // settings and pictures together
+    }
     config.audio = engine::createSdlAudioBackend();
     std::string settings;
     for (const auto& dir : config.searchPaths)

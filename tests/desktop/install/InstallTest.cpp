@@ -3,6 +3,7 @@
 // leave the same dumps as the build tree's program. The tour runs without
 // drawing (its screenshots left out), so the check costs a second, not minutes.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -106,4 +107,34 @@ TEST_F(Installed, PlaysFromAnyFolderLikeTheBuildTree) {
         EXPECT_EQ(final["files"][picture]["height"], 1024) << picture;
     }
     EXPECT_EQ(final["scene"], "DressUpView");
+
+    // With no --data-dir, a fresh player's settings go where the XDG rules
+    // put configuration and the pictures where they put data; the install's
+    // folder gets nothing.
+    const fs::path home = root / "home";
+    fs::create_directories(home);
+    std::string fresh = "cd / && env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME=" + quoted(home) + " ";
+    fresh.append(quoted(prefix / "bin" / "velmora")).append(" --headless --renderer none --script ");
+    fresh.append(quoted(root / "tour.play")).append(" --out ").append(quoted(root / "fresh-out"));
+    fresh.append(" > ").append(quoted(root / "fresh.log")).append(" 2>&1");
+    const std::size_t installedFiles =
+        std::distance(fs::directory_iterator(prefix / "share" / "velmora"), fs::directory_iterator());
+    ASSERT_EQ(std::system(fresh.c_str()), 0) << slurp(root / "fresh.log");
+    EXPECT_TRUE(fs::is_regular_file(home / ".config/com.velmora.game/settings.txt"));
+    for (const char* picture : {"Tovelin_girl1.png", "Tovelin_girl2.png"})
+        EXPECT_TRUE(fs::is_regular_file(home / ".local/share/com.velmora.game" / picture)) << picture;
+    EXPECT_EQ(std::distance(fs::directory_iterator(prefix / "share" / "velmora"), fs::directory_iterator()),
+              static_cast<std::ptrdiff_t>(installedFiles));
+
+    // Without its data folder the installed program stops and says where it
+    // looked; it never falls back to the build tree it came from.
+    fs::rename(prefix / "share" / "velmora", prefix / "share" / "moved-away");
+    std::string bare = "cd / && " + quoted(prefix / "bin" / "velmora");
+    bare.append(" --headless --renderer none --script ").append(quoted(root / "tour.play"));
+    bare.append(" --data-dir ").append(quoted(root / "bare")).append(" 2> ").append(quoted(root / "bare.log"));
+    const int status = std::system(bare.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(slurp(root / "bare.log").find("no resources found: no data folder at " + (prefix / "share" / "velmora").string()),
+              std::string::npos)
+        << slurp(root / "bare.log");
 }
