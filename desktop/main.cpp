@@ -60,6 +60,10 @@ int Run(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
+    if (cl.version) {
+        std::fputs(VersionText(), stdout);
+        return 0;
+    }
     InstallInterruptHandlers();
     if (!cl.headless) return RunWindowedGame(cl);
 
