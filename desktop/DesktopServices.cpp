@@ -4,12 +4,19 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
 #include <filesystem>
+#include <mutex>
 #include <thread>
+#include <utility>
 
+#include "UserDirs.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "hosts/HostSettings.h"
@@ -19,14 +26,15 @@ extern char** environ;
 namespace fs = std::filesystem;
 
 DesktopHostBackend::DesktopHostBackend(const std::string& settingsPath, std::string writableDir,
-                                       std::string picturesDir)
-    : _writableDir(std::move(writableDir)), _picturesDir(std::move(picturesDir)) {
+                                       std::string picturesDir, Opener opener)
+    : _writableDir(std::move(writableDir)), _picturesDir(std::move(picturesDir)), _open(std::move(opener)) {
     _settings = ReadHostSettings(settingsPath);
-}
-
-std::string DesktopHostBackend::opener() const {
-    const auto it = _settings.find("opener");
-    return it == _settings.end() ? "xdg-open" : it->second;
+    if (!_open) {
+        const auto it = _settings.find("opener");
+        _open = [program = it == _settings.end() ? std::string("xdg-open") : it->second](const std::string& target) {
+            return open(target, program);
+        };
+    }
 }
 
 std::string DesktopHostBackend::shareFileName(const std::string& arg) {
@@ -36,10 +44,29 @@ std::string DesktopHostBackend::shareFileName(const std::string& arg) {
     return name;
 }
 
-std::string DesktopHostBackend::userPicturesDir() {
-    if (const char* x = std::getenv("XDG_PICTURES_DIR"); x && *x) return x;
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/Pictures";
-    return "";
+std::string DesktopHostBackend::userPicturesDir() { return userdirs::PicturesFolder(userdirs::Environment::current()); }
+
+bool DesktopHostBackend::configuredAddress(const std::string& address) {
+    std::string rest;
+    if (address.rfind("https://", 0) == 0)
+        rest = address.substr(8);
+    else if (address.rfind("http://", 0) == 0)
+        rest = address.substr(7);
+    else
+        return false;
+    std::string host = rest.substr(0, rest.find_first_of("/?#"));
+    host = host.substr(host.rfind('@') == std::string::npos ? 0 : host.rfind('@') + 1);
+    host = host.substr(0, host.find(':'));
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!host.empty() && host.back() == '.') host.pop_back();
+    if (host.empty()) return false;
+    // The names set aside for examples and for addresses that must not resolve.
+    for (const std::string name :
+         {"invalid", "example", "test", "localhost", "example.com", "example.net", "example.org"})
+        if (host == name || (host.size() > name.size() &&
+                             host.compare(host.size() - name.size() - 1, std::string::npos, "." + name) == 0))
+            return false;
+    return true;
 }
 
 bool DesktopHostBackend::open(const std::string& target, const std::string& opener) {
@@ -68,12 +95,13 @@ void platformLog(const char* tag, const std::string& message) {
 bool DesktopHostBackend::callStaticVoid(const std::string&, const std::string& method, const std::string&,
                                         const std::vector<std::string>& args) {
     if (method == "OpenUrl" || method == "showWebServiceImage") {
-        const auto it = _settings.find(method == "OpenUrl" ? "catalogue_url" : "promo_url");
-        if (it == _settings.end()) {
-            engine::log("%s: no address in the host settings; nothing to show", method.c_str());
+        const char* key = method == "OpenUrl" ? "catalogue_url" : "promo_url";
+        const auto it = _settings.find(key);
+        if (it == _settings.end() || !configuredAddress(it->second)) {
+            engine::log("%s: no %s is configured in the host settings; nothing opened", method.c_str(), key);
             return true;
         }
-        open(it->second, opener());
+        _open(it->second);
         return true;
     }
     if (method == "callShare") {
@@ -84,27 +112,85 @@ bool DesktopHostBackend::callStaticVoid(const std::string&, const std::string& m
         }
         const fs::path from = fs::path(_writableDir) / name;
         std::error_code ec;
-        if (_picturesDir.empty() || !fs::exists(from)) {
+        if (_picturesDir.empty() || !fs::exists(from, ec)) {
             engine::log("callShare: no picture %s to share", from.string().c_str());
             return true;
         }
         fs::create_directories(_picturesDir, ec);
-        const fs::path to = fs::path(_picturesDir) / ("Velmora-" + name);
-        fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            engine::log("callShare: cannot copy to %s: %s", to.string().c_str(), ec.message().c_str());
+        // A new name each time: an earlier shared copy is the player's, never replaced.
+        const fs::path stem = fs::path(name).stem(), ext = fs::path(name).extension();
+        fs::path to;
+        bool copied = false;
+        for (int n = 1; n <= 9999 && !copied; ++n) {
+            to = fs::path(_picturesDir) /
+                 ("Velmora-" + stem.string() + (n == 1 ? "" : "-" + std::to_string(n)) + ext.string());
+            ec.clear();
+            copied = fs::copy_file(from, to, fs::copy_options::none, ec);
+            if (ec && ec != std::errc::file_exists) break;
+        }
+        if (!copied) {
+            engine::log("callShare: cannot copy to %s: %s", to.string().c_str(),
+                        ec ? ec.message().c_str() : "every name is taken");
             return true;
         }
         engine::log("shared picture saved as %s", to.string().c_str());
-        open(to.string(), opener());
+        _open(to.string());
         return true;
     }
     return false;  // the host has no such method: skipped
 }
 
+struct DesktopDeviceBackend::Queue {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<std::pair<std::string, std::string>> boxes;  // title, message
+    bool stop = false, showing = false;
+    Show show;
+};
+
+DesktopDeviceBackend::DesktopDeviceBackend(Show show) : _queue(std::make_shared<Queue>()) {
+    _queue->show = show ? std::move(show) : [](const std::string& title, const std::string& message) {
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), nullptr) != 0)
+            platformLog("message", title + ": " + message);
+    };
+    // The thread owns a share of the queue: it may outlive this object with a box open.
+    _shower = std::thread([q = _queue] {
+        std::unique_lock lock(q->mutex);
+        for (;;) {
+            q->wake.wait(lock, [&] { return q->stop || !q->boxes.empty(); });
+            if (q->stop) return;
+            auto [title, message] = std::move(q->boxes.front());
+            q->boxes.pop_front();
+            q->showing = true;
+            lock.unlock();
+            q->show(title, message);
+            lock.lock();
+            q->showing = false;
+        }
+    });
+}
+
+DesktopDeviceBackend::~DesktopDeviceBackend() {
+    bool open = false;
+    {
+        std::lock_guard lock(_queue->mutex);
+        _queue->stop = true;
+        _queue->boxes.clear();
+        open = _queue->showing;
+    }
+    _queue->wake.notify_all();
+    if (open)
+        _shower.detach();  // waiting for the player to close it would hold the game open
+    else
+        _shower.join();
+}
+
 void DesktopDeviceBackend::showMessageBox(const std::string& message, const std::string& title) {
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), nullptr) != 0)
-        engine::log("%s: %s", title.c_str(), message.c_str());
+    {
+        std::lock_guard lock(_queue->mutex);
+        _queue->boxes.emplace_back(title, message);
+    }
+    _queue->wake.notify_one();
 }
 
 void DesktopDeviceBackend::showReviewPrompt(bool) {
