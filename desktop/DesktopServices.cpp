@@ -1,6 +1,7 @@
 #include "DesktopServices.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -72,18 +73,32 @@ bool DesktopHostBackend::configuredAddress(const std::string& address) {
 bool DesktopHostBackend::open(const std::string& target, const std::string& opener) {
     const bool web = target.rfind("https://", 0) == 0 || target.rfind("http://", 0) == 0;
     if (!web && !fs::exists(target)) return false;
-    // No shell: the target is one argument, whatever it contains.
+    // No shell: the target is one argument, whatever it contains. Its output
+    // (a browser's chatter) stays out of the game's terminal; a failure is
+    // one line there.
     const char* argv[] = {opener.c_str(), target.c_str(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&quiet, 1, 2);
     pid_t pid = 0;
-    if (posix_spawnp(&pid, opener.c_str(), nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0) {
+    const int spawned = posix_spawnp(&pid, opener.c_str(), &quiet, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
         engine::log("cannot open %s: no %s", target.c_str(), opener.c_str());
         return false;
     }
     // An opener may live as long as the browser it starts, so the game does
     // not wait; this thread does, so the ended process leaves no zombie.
-    std::thread([pid] {
-        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    std::thread([pid, opener, target] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            platformLog("open", opener + " could not open " + target + " (status " +
+                                    std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)) +
+                                    ")");
     }).detach();
     return true;
 }

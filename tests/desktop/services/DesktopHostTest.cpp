@@ -117,11 +117,14 @@ std::vector<int> childProcesses() {
 }  // namespace
 
 // Each opener is reaped once it ends: three openings leave no child behind,
-// not even a zombie.
+// not even a zombie; what they print stays out of the game's terminal.
 TEST_F(DesktopHost, OpenersAreReapedWhenTheyEnd) {
     ASSERT_TRUE(childProcesses().empty());
     const fs::path opener = root / "fake-opener";
-    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << (root / "opened").string() << "'\n";
+    std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << (root / "opened").string()
+                          << "'\necho browser-chatter; echo browser-chatter >&2\n";
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     fs::permissions(opener, fs::perms::owner_all);
     std::ofstream(root / "host.txt") << "catalogue_url https://velmora.app/apps\nopener " << opener.string() << "\n";
     DesktopHostBackend host((root / "host.txt").string(), (root / "data").string(), (root / "Pictures").string());
@@ -133,6 +136,8 @@ TEST_F(DesktopHost, OpenersAreReapedWhenTheyEnd) {
     while (!childProcesses().empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(childProcesses().empty());
+    const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("browser-chatter"), std::string::npos) << printed;
     std::ifstream opened(root / "opened");
     std::vector<std::string> lines;
     for (std::string line; std::getline(opened, line);) lines.push_back(line);
