@@ -165,10 +165,15 @@ bool SdlGLContext::hasDisplay(std::string* problem) {
         setError(problem, displayProblem() + " (" + SDL_GetError() + ")");
         return false;
     }
-    const bool windowless = windowlessDriver();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    if (windowless) setError(problem, displayProblem());
-    return !windowless;
+    if (windowlessDriver()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        setError(problem, displayProblem());
+        return false;
+    }
+    // Kept started for the window that follows: a display server that resets
+    // when its last client leaves (a bare X server, Xvfb) refuses the next
+    // connection for a moment, and SDL would fall back to a windowless driver.
+    return true;
 }
 
 void SdlGLContext::defaultWindowSize(int& width, int& height) {

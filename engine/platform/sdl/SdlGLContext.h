@@ -44,7 +44,8 @@ public:
 
     // Whether a window can be shown: SDL's video starts on a driver with a
     // screen (not the offscreen or dummy one it falls back to, unless
-    // SDL_VIDEODRIVER names it). False with what is wrong in problem.
+    // SDL_VIDEODRIVER names it). False with what is wrong in problem. When
+    // true, SDL's video stays started (for the window to come).
     static bool hasDisplay(std::string* problem = nullptr);
 
     // The largest 3:4 window that fits 90 % of the main display (height and

@@ -254,6 +254,28 @@ TEST(Program, SaysWhatItCannotDoAndFails) {
     fs::remove_all(dir);
 }
 
+// On a display the window opens and the game plays until it is closed (here
+// by SIGTERM, after a deadline); a bare X server that resets between
+// clients must not make it fall back to an unseen window and fail.
+TEST(Program, PlaysInAWindowOnADisplay) {
+    const fs::path bin = fs::path(VELMORA_BUILD_DIR) / "desktop" / "velmora";
+    if (!fs::exists(bin)) GTEST_SKIP() << "no program at " << bin;
+    if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "no xvfb-run (scripts/bootstrap installs it)";
+    const fs::path dir = fs::temp_directory_path() / ("velmora-window-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string cmd = "xvfb-run -a -s '-screen 0 1024x1400x24' env -u SDL_VIDEODRIVER timeout -s TERM 15 " +
+                            bin.string() + " --data-dir " + (dir / "data").string() + " >" + (dir / "out").string() +
+                            " 2>&1";
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(dir / "out");
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 124) << "ended before the deadline: " << text;  // timeout's status: still playing
+    EXPECT_EQ(text.find("cannot open a window"), std::string::npos) << text;
+    fs::remove_all(dir);
+}
+
 // Through the runner: on the level screen, a way home and a second touch on a
 // choice in one frame (the second with its own touch id). Every dump of the
 // next four seconds shows at most one fade, and the game ends at home.
