@@ -15,6 +15,7 @@
 #include "DressUpView.h"
 #include "GameState.h"
 #include "ScreenCommon.h"
+#include "SavedPictures.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/FileUtils.h"
@@ -26,8 +27,8 @@
 using namespace engine;
 
 namespace {
-constexpr const char* kPhoto = "Tovelin_girl1.png";
-constexpr const char* kFramedPhoto = "Tovelin_girl2.png";
+constexpr const char* kPhoto = kSavedPhoto;
+constexpr const char* kFramedPhoto = kSavedFramedPhoto;
 constexpr const char* kTitle = "Congratulation!";
 constexpr const char* kPopupPictures[] = {"img_transparent_black.png", "visit_Share_1.png", "image_Frame.png",
                                           "PA_close.png"};

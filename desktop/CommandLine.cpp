@@ -20,9 +20,12 @@ const char* UsageText() {
            "   [--opened-files FILE]                  write which data files the run asked for, and for which "
            "screen\n"
            "velmora --help                            prints this\n"
+           "velmora --version                         prints the version\n"
            "SIGTERM or SIGINT ends a run between frames (a window closes as if closed); --dump-on-exit is\n"
            "still written and the exit status is 128 + the signal's number (143, 130).\n";
 }
+
+const char* VersionText() { return "velmora " VELMORA_VERSION "\n"; }
 
 bool ParseFrameSize(const std::string& text, int& width, int& height) {
     int w = 0, h = 0;
@@ -62,6 +65,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
         std::string v;
         if (arg == "--help" || arg == "-h") {
             out.help = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else if (arg == "--headless") {
             out.headless = true;
         } else if (arg == "--script") {
@@ -101,7 +106,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             return false;
         }
     }
-    if (out.headless && out.script.empty() && !out.help) {
+    if (out.headless && out.script.empty() && !out.help && !out.version) {
         error = "--headless needs --script FILE";
         return false;
     }

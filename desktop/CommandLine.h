@@ -6,6 +6,7 @@
 
 struct CommandLine {
     bool help = false;
+    bool version = false;
     bool headless = false;
     std::string script;
     std::string renderer = "gl";
@@ -19,6 +20,7 @@ struct CommandLine {
 };
 
 const char* UsageText();
+const char* VersionText();  // "velmora VERSION\n"
 // False with a message on a usage error.
 bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& error);
 bool ParseFrameSize(const std::string& text, int& width, int& height);

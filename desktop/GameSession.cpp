@@ -11,8 +11,10 @@
 
 #include "AppDelegate.h"
 #include "CommandLine.h"
+#include "DataLocations.h"
 #include "DesktopServices.h"
 #include "Interrupt.h"
+#include "PlayerFolders.h"
 #include "hosts/dump/StateDump.h"
 #include "engine/base/Log.h"
 #include "engine/capture/FrameCapture.h"
@@ -45,30 +47,7 @@ std::unique_ptr<engine::Renderer> CreateHeadlessRenderer(const std::string& kind
 
 }  // namespace
 
-std::vector<std::string> GameSession::defaultResourcePaths() {
-    std::vector<std::string> paths;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        // Installed (PREFIX/bin/velmora): the data is all in PREFIX/share/velmora,
-        // wherever the build tree went.
-        const fs::path installed = exe.parent_path().parent_path() / "share" / "velmora";
-        if (hasGameResources({installed.string()})) return {installed.string()};
-        const fs::path beside = exe.parent_path() / "Resources";
-        if (fs::is_directory(beside)) paths.push_back(beside.string());
-    }
-#ifdef VELMORA_BUILD_RESOURCES
-    if (fs::is_directory(VELMORA_BUILD_RESOURCES)) paths.push_back(VELMORA_BUILD_RESOURCES);
-#endif
-#ifdef VELMORA_SOURCE_RESOURCES
-    if (fs::is_directory(VELMORA_SOURCE_RESOURCES)) {
-        paths.push_back(VELMORA_SOURCE_RESOURCES);
-        if (fs::is_directory(fs::path(VELMORA_SOURCE_RESOURCES) / "particles"))
-            paths.push_back((fs::path(VELMORA_SOURCE_RESOURCES) / "particles").string());
-    }
-#endif
-    return paths;
-}
+std::vector<std::string> GameSession::defaultResourcePaths() { return datalocations::DefaultResourcePaths(); }
 
 bool GameSession::hasGameResources(const std::vector<std::string>& paths) {
     std::error_code ec;
@@ -78,9 +57,7 @@ bool GameSession::hasGameResources(const std::vector<std::string>& paths) {
 }
 
 std::string GameSession::defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/velmora/";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/velmora/";
-    return "velmora-data/";
+    return playerfolders::Default(playerfolders::Environment::current()).data;
 }
 
 GameSession::GameSession(SessionOptions options) : _options(std::move(options)) {
@@ -88,7 +65,13 @@ GameSession::GameSession(SessionOptions options) : _options(std::move(options)) 
 
     engine::PlatformConfig config;
     config.searchPaths = _options.resources.empty() ? defaultResourcePaths() : _options.resources;
-    config.writablePath = _options.dataDir.empty() ? defaultDataDir() : _options.dataDir;
+    if (_options.dataDir.empty()) {
+        const playerfolders::Folders folders = playerfolders::Prepare();
+        config.writablePath = folders.data;
+        config.settingsPath = folders.settings;
+    } else {
+        config.writablePath = _options.dataDir;  // settings and pictures together
+    }
     std::string error;
     config.renderer = CreateHeadlessRenderer(_options.renderer, _options.frameWidth, _options.frameHeight, &error);
     if (!config.renderer) {

@@ -26,7 +26,7 @@ class GameHost;
 struct SessionOptions {
     std::string renderer = "none";  // "none" or "gl"
     int frameWidth = 768, frameHeight = 1024;
-    std::string dataDir;                 // writable directory; empty: a per-user default
+    std::string dataDir;                 // settings and pictures; empty: the player's folders (PlayerFolders.h)
     std::vector<std::string> resources;  // data search paths; empty: the defaults
     std::optional<std::string> date;     // YYYY-MM-DD
     bool launch = true;                  // run the application's launch at once
@@ -43,11 +43,10 @@ public:
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Searched when no resources are given: an installed game's share/velmora
-    // alone; otherwise next to the binary, then the build tree, then the
-    // source tree's hand-authored data.
+    // Searched when no resources are given (see DataLocations.h): an
+    // installed game's data folder alone, or the build tree's.
     static std::vector<std::string> defaultResourcePaths();
-    static std::string defaultDataDir();
+    static std::string defaultDataDir();  // the player's pictures folder
     // Whether the game's first picture is in one of the paths: without it the
     // data files are not there at all and the game cannot start.
     static bool hasGameResources(const std::vector<std::string>& paths);

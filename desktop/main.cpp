@@ -1,18 +1,55 @@
 // velmora: plays the game in a window, or headless from a play script.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <filesystem>
 
 #include "CommandLine.h"
+#include "DataLocations.h"
 #include "GameSession.h"
 #include "Interrupt.h"
 #include "OpenedFiles.h"
 #include "ScriptRunner.h"
 #include "hosts/dump/StateDump.h"
 #include "WindowedGame.h"
+#include "engine/core/Director.h"
+#include "engine/core/Platform.h"
+#include "engine/render/Renderer.h"
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv) {
+namespace {
+
+// Whether a file can be written at path (its folder exists and takes new
+// files, or the file is there and writable): asked before the run, so a run
+// whose results would be lost does not start.
+bool Writable(const std::string& path, std::string& why) {
+    std::error_code ec;
+    const fs::path p(path);
+    if (fs::is_directory(p, ec)) {
+        why = "it is a folder";
+        return false;
+    }
+    const bool exists = fs::exists(p, ec);
+    fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+    while (!exists && !fs::exists(folder, ec) && folder.has_parent_path() && folder != folder.parent_path())
+        folder = folder.parent_path();  // missing folders are made: the nearest existing one must take them
+    const fs::path& asked = exists ? p : folder;
+    if (!exists && !fs::is_directory(folder, ec)) {
+        why = folder.string() + " is not a folder";
+        return false;
+    }
+    if (::access(asked.c_str(), W_OK | (exists ? 0 : X_OK)) != 0) {
+        why = asked.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+int Run(int argc, char** argv) {
     CommandLine cl;
     std::string error;
     if (!ParseCommandLine(argc, argv, cl, error)) {
@@ -21,6 +58,10 @@ int main(int argc, char** argv) {
     }
     if (cl.help) {
         std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::fputs(VersionText(), stdout);
         return 0;
     }
     InstallInterruptHandlers();
@@ -44,47 +85,57 @@ int main(int argc, char** argv) {
         options.frameHeight = cl.frameHeight;
     }
     options.dataDir = cl.dataDir;
-    if (!cl.resources.empty()) {
-        if (!fs::is_directory(cl.resources)) {
-            std::fprintf(stderr, "velmora: no resources found at %s\n", cl.resources.c_str());
-            return 1;
-        }
-        options.resources = {cl.resources};
-        if (fs::is_directory(fs::path(cl.resources) / "particles"))
-            options.resources.push_back((fs::path(cl.resources) / "particles").string());
-    } else if (!GameSession::hasGameResources(GameSession::defaultResourcePaths())) {
-        std::fprintf(stderr, "velmora: no resources found (next to the binary or in the build tree); "
-                             "use --resources DIR\n");
+    options.resources = cl.resources.empty() ? datalocations::DefaultResourcePaths()
+                                             : datalocations::ResourcesOption(cl.resources);
+    if (const std::string problem = datalocations::ResourcesProblem(options.resources); !problem.empty()) {
+        std::fprintf(stderr, "velmora: no resources found: %s%s\n", problem.c_str(),
+                     cl.resources.empty() ? "; --resources DIR names the data folder" : "");
         return 1;
     }
-    if (!cl.resources.empty() && !GameSession::hasGameResources(options.resources)) {
-        std::fprintf(stderr, "velmora: no resources found at %s (no Splash_Screen.png)\n", cl.resources.c_str());
-        return 1;
+    for (const auto& [file, what] : {std::pair{cl.dumpOnExit, "the dump"}, std::pair{cl.openedFiles, "the record"}}) {
+        std::string why;
+        if (!file.empty() && !Writable(file, why)) {
+            std::fprintf(stderr, "velmora: cannot write %s to %s: %s\n", what, file.c_str(), why.c_str());
+            return 1;
+        }
     }
     options.date = cl.date;
     OpenedFiles opened;
     if (!cl.openedFiles.empty()) opened.attach(options);
 
     GameSession session(options);
+    if (cl.renderer == "gl" && !session.platform().director().getRenderer()->drawsPixels()) {
+        std::string why;
+        for (const auto& line : session.logLines())
+            if (line.find("drawing nothing") != std::string::npos) why = ": " + line.substr(0, line.find(';'));
+        std::fprintf(stderr, "velmora: no OpenGL ES 2 driver for --renderer gl%s; --renderer none plays without drawing\n",
+                     why.c_str());
+        return 1;
+    }
     const RunResult result = RunScript(script, session, cl.outDir);
+    bool written = true;  // a result asked for and lost fails the run
     if (!cl.dumpOnExit.empty()) {
         // A path on the command line is relative to the current folder, like
         // --script; --out is the base of the script's own shot and dump paths.
         std::string dumpError;
-        if (!WriteJsonFile(cl.dumpOnExit, StateDump(session), &dumpError))
+        if (!WriteJsonFile(cl.dumpOnExit, StateDump(session), &dumpError)) {
             std::fprintf(stderr, "velmora: %s\n", dumpError.c_str());
+            written = false;
+        }
     }
     if (!cl.openedFiles.empty()) {
         std::string openedError;
-        if (!WriteJsonFile(cl.openedFiles, opened.toJson(), &openedError))
+        if (!WriteJsonFile(cl.openedFiles, opened.toJson(), &openedError)) {
             std::fprintf(stderr, "velmora: %s\n", openedError.c_str());
+            written = false;
+        }
     }
     switch (result.status) {
         case RunResult::Status::FINISHED:
-            return 0;
+            return written ? 0 : 1;
         case RunResult::Status::GAME_ENDED:
             std::printf("game ended at %s:%d\n", cl.script.c_str(), result.endedAtLine);
-            return 0;
+            return written ? 0 : 1;
         case RunResult::Status::ERROR:
             std::fprintf(stderr, "%s\n", result.error.c_str());
             return 2;
@@ -94,4 +145,16 @@ int main(int argc, char** argv) {
             return InterruptedExitStatus(result.signal);
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        // Whatever the file system or a library threw: said once, never an abort.
+        std::fprintf(stderr, "velmora: %s\n", e.what());
+        return 1;
+    }
 }

@@ -1,5 +1,7 @@
 #include "hosts/HostCalls.h"
 
+#include <cctype>
+
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 
@@ -12,13 +14,37 @@ std::string SharedPictureName(const std::string& arg) {
     return name;
 }
 
+bool ConfiguredAddress(const std::string& address) {
+    std::string rest;
+    if (address.rfind("https://", 0) == 0)
+        rest = address.substr(8);
+    else if (address.rfind("http://", 0) == 0)
+        rest = address.substr(7);
+    else
+        return false;
+    std::string host = rest.substr(0, rest.find_first_of("/?#"));
+    host = host.substr(host.rfind('@') == std::string::npos ? 0 : host.rfind('@') + 1);
+    host = host.substr(0, host.find(':'));
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!host.empty() && host.back() == '.') host.pop_back();
+    if (host.empty()) return false;
+    // The names set aside for examples and for addresses that must not resolve.
+    for (const std::string name :
+         {"invalid", "example", "test", "localhost", "example.com", "example.net", "example.org"})
+        if (host == name || (host.size() > name.size() &&
+                             host.compare(host.size() - name.size() - 1, std::string::npos, "." + name) == 0))
+            return false;
+    return true;
+}
+
 bool DispatchHostCall(const std::map<std::string, std::string>& settings, const std::string& writableDir,
                       HostHooks& hooks, const std::string& method, const std::vector<std::string>& args) {
     if (method == "OpenUrl" || method == "showWebServiceImage") {
         const bool catalogue = method == "OpenUrl";
         const auto it = settings.find(catalogue ? "catalogue_url" : "promo_url");
-        if (it == settings.end()) {
-            engine::log("%s: no address in the host settings; nothing to show", method.c_str());
+        if (it == settings.end() || !ConfiguredAddress(it->second)) {
+            engine::log("%s: no %s is configured in the host settings; nothing opened", method.c_str(),
+                        catalogue ? "catalogue_url" : "promo_url");
             return true;
         }
         if (catalogue)

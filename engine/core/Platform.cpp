@@ -29,6 +29,10 @@ Platform::Platform(PlatformConfig config) {
         // before anything is written.
         (void)_files->getWritablePath();
     }
+    if (!config.settingsPath.empty()) {
+        _files->setSettingsPath(config.settingsPath);
+        (void)_files->getSettingsPath();
+    }
     _director = std::make_unique<Director>(*_files);
     _director->setRenderer(std::move(config.renderer));
     Director* director = _director.get();

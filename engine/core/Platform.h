@@ -24,6 +24,7 @@ class UserDefault;
 struct PlatformConfig {
     std::vector<std::string> searchPaths;
     std::string writablePath;
+    std::string settingsPath;                    // the settings file's folder; empty: writablePath
     std::unique_ptr<Renderer> renderer;          // null: renderer "none"
     std::unique_ptr<AudioBackend> audio;         // null: the null back-end
     std::unique_ptr<HostBackend> host;           // null: the null back-end

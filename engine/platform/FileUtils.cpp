@@ -153,25 +153,34 @@ bool FileUtils::getContents(const std::string& fullPath, std::vector<std::uint8_
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
-    _writablePath = path.empty() ? std::string() : absoluteFolder(path);
-    _writableReady = false;
-    _writableReported = false;
+    _writable = {path.empty() ? std::string() : absoluteFolder(path)};
+}
+
+void FileUtils::setSettingsPath(const std::string& path) {
+    _settings = {path.empty() ? std::string() : absoluteFolder(path)};
 }
 
 std::string FileUtils::getWritablePath() const {
-    const std::string path = _writablePath.empty() ? defaultWritablePath() : _writablePath;
-    if (_writableReady) return path;
+    return ready(_writable.path.empty() ? defaultWritablePath() : _writable.path, _writable, "writable");
+}
+
+std::string FileUtils::getSettingsPath() const {
+    return _settings.path.empty() ? getWritablePath() : ready(_settings.path, _settings, "settings");
+}
+
+std::string FileUtils::ready(const std::string& path, const Folder& folder, const char* what) const {
+    if (folder.ready) return path;
     std::error_code ec;
     fs::create_directories(path, ec);
     if (!ec && fs::is_directory(path, ec)) {
-        _writableReady = true;
+        folder.ready = true;
         // Before anything is written here: copies left by saves that were cut off.
         if (const std::size_t n = removeAtomicWriteLeftovers(path))
             log("removed %zu temporary file%s left by interrupted saves in %s", n, n == 1 ? "" : "s", path.c_str());
-    } else if (!_writableReported) {
-        _writableReported = true;
+    } else if (!folder.reported) {
+        folder.reported = true;
         const std::string reason = ec ? ec.message() : "not a folder";
-        log("cannot create the writable folder %s: %s", path.c_str(), reason.c_str());
+        log("cannot create the %s folder %s: %s", what, path.c_str(), reason.c_str());
     }
     return path;
 }

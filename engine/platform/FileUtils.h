@@ -46,6 +46,11 @@ public:
     // files of interrupted atomic writes there (SaveLeftovers.h), with one log
     // line saying how many.
     std::string getWritablePath() const;
+    // The settings file's folder: the writable folder unless set apart (a
+    // desktop keeps settings where the user's configuration goes, pictures
+    // with the user's data). Created and swept like the writable folder.
+    void setSettingsPath(const std::string& path);
+    std::string getSettingsPath() const;
 
     // Writes atomically: a uniquely named hidden temporary file in the same
     // folder, fsync, rename over the target, fsync of the folder. On failure
@@ -58,10 +63,16 @@ public:
     static bool isSafeRelativeName(const std::string& name);
 
 private:
+    struct Folder {
+        std::string path;
+        mutable bool ready = false;     // created and swept
+        mutable bool reported = false;  // a failure to create it was logged
+    };
+    // The folder's path, made and swept on the first call that succeeds.
+    std::string ready(const std::string& path, const Folder& folder, const char* what) const;
+
     std::vector<std::string> _searchPaths;
-    std::string _writablePath;
-    mutable bool _writableReady = false;
-    mutable bool _writableReported = false;
+    Folder _writable, _settings;
 };
 
 }  // namespace engine

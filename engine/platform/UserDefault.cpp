@@ -28,7 +28,7 @@ bool validKey(const std::string& key) {
 
 UserDefault::UserDefault(FileUtils& files) : _files(files) {}
 
-std::string UserDefault::filePath() const { return _files.getWritablePath() + kFileName; }
+std::string UserDefault::filePath() const { return _files.getSettingsPath() + kFileName; }
 
 void UserDefault::load() {
     if (_loaded) return;

@@ -1,5 +1,6 @@
 // UserDefault: the persisted settings store (integers by key). The file lives
-// in the writable directory; flush() writes it atomically. A corrupt file is
+// in the settings folder (FileUtils::getSettingsPath, the writable one unless
+// set apart); flush() writes it atomically. A corrupt file is
 // read as empty with one log line; a write that fails is logged and the game
 // goes on with the values in memory.
 #pragma once

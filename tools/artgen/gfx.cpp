@@ -289,32 +289,38 @@ void leaf(cairo_t* cr, double cx, double cy, double len, double dirDeg, Rgb c) {
     cairo_pattern_destroy(p);
 }
 
-void initFont() {
-    if (gFt) return;
+bool initFont(std::string& error) {
+    if (gFt) return true;
     if (FT_Init_FreeType(&gFt) != 0) {
-        std::fprintf(stderr, "artgen: cannot start FreeType\n");
-        return;
+        error = "cannot start FreeType";
+        return false;
     }
-    const char* sans = ARTGEN_FONT_DIR "/DejaVuSans-Bold.ttf";
-    const char* serif = ARTGEN_FONT_DIR "/DejaVuSerif-BoldItalic.ttf";
-    if (FT_New_Face(gFt, sans, 0, &gSansFace) != 0) std::fprintf(stderr, "artgen: cannot open font %s\n", sans);
-    if (FT_New_Face(gFt, serif, 0, &gSerifFace) != 0) std::fprintf(stderr, "artgen: cannot open font %s\n", serif);
-    if (gSansFace) gSans = cairo_ft_font_face_create_for_ft_face(gSansFace, FT_LOAD_NO_HINTING);
-    if (gSerifFace) gSerif = cairo_ft_font_face_create_for_ft_face(gSerifFace, FT_LOAD_NO_HINTING);
+    // Both faces or nothing: a stand-in font would change every picture with text.
+    const char* sans = ARTGEN_FONT_SANS;
+    const char* serif = ARTGEN_FONT_SERIF;
+    if (FT_New_Face(gFt, sans, 0, &gSansFace) != 0) {
+        error = std::string("cannot open font ") + sans + " (Debian package fonts-dejavu-core)";
+        return false;
+    }
+    if (FT_New_Face(gFt, serif, 0, &gSerifFace) != 0) {
+        error = std::string("cannot open font ") + serif + " (Debian package fonts-dejavu-extra)";
+        return false;
+    }
+    gSans = cairo_ft_font_face_create_for_ft_face(gSansFace, FT_LOAD_NO_HINTING);
+    gSerif = cairo_ft_font_face_create_for_ft_face(gSerifFace, FT_LOAD_NO_HINTING);
     gFontOptions = cairo_font_options_create();
     cairo_font_options_set_antialias(gFontOptions, CAIRO_ANTIALIAS_GRAY);
     cairo_font_options_set_hint_style(gFontOptions, CAIRO_HINT_STYLE_NONE);
     cairo_font_options_set_hint_metrics(gFontOptions, CAIRO_HINT_METRICS_OFF);
+    return true;
 }
 void shutdownFont() {
     // cairo may keep the faces in its caches until exit; the process ends next.
 }
 
 static void useFont(cairo_t* cr, double size, bool serif) {
-    cairo_font_face_t* f = serif ? gSerif : gSans;
-    if (f) cairo_set_font_face(cr, f);
-    else cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    if (gFontOptions) cairo_set_font_options(cr, gFontOptions);
+    cairo_set_font_face(cr, serif ? gSerif : gSans);  // initFont succeeded before any drawing
+    cairo_set_font_options(cr, gFontOptions);
     cairo_set_font_size(cr, size);
 }
 double textWidth(cairo_t* cr, const std::string& s, double size, bool serif) {

@@ -74,8 +74,10 @@ void flower(cairo_t* cr, double cx, double cy, double r, int petals, Rgb petal, 
 void rose(cairo_t* cr, double cx, double cy, double r, Rgb c);
 void leaf(cairo_t* cr, double cx, double cy, double len, double dirDeg, Rgb c);
 
-// Text with the bundled sans font (y-down user space, baseline centred at cx).
-void initFont();
+// Text in DejaVu Sans Bold or Serif Bold Italic (y-down user space, baseline
+// centred at cx). initFont loads both faces once; false with the reason when
+// one cannot be read, and then nothing may be drawn.
+bool initFont(std::string& error);
 void shutdownFont();
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, Rgb fill, Rgb outline,
           double outlineW, bool serif = false, double fillAlpha = 1.0);

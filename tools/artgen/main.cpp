@@ -121,16 +121,16 @@ void parallelFor(std::size_t n, int jobs, F fn) {
     for (auto& th : pool) th.join();
 }
 
-std::vector<std::string> readManifest(const fs::path& p) {
-    std::vector<std::string> names;
+bool readManifest(const fs::path& p, std::vector<std::string>& names) {
     std::ifstream f(p);
+    if (!f) return false;
     std::string line;
     while (std::getline(f, line)) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         names.push_back(line);
     }
-    return names;
+    return !f.bad();
 }
 
 }  // namespace
@@ -162,7 +162,10 @@ int main(int argc, char** argv) {
         }
     }
 
-    initFont();
+    if (std::string fontError; !initFont(fontError)) {
+        std::fprintf(stderr, "artgen: %s\n", fontError.c_str());
+        return 1;
+    }
     Registry reg;
     addScreens(reg);
     addMakeup(reg);
@@ -173,8 +176,13 @@ int main(int argc, char** argv) {
     std::vector<std::string> particleFiles;
     if (!particlesDir.empty()) {
         std::error_code ec;
-        for (auto& e : fs::directory_iterator(particlesDir, ec))
-            if (e.path().extension() == ".plist") particleFiles.push_back(e.path().filename().string());
+        for (fs::directory_iterator it(particlesDir, ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().extension() == ".plist") particleFiles.push_back(it->path().filename().string());
+        if (ec) {
+            std::fprintf(stderr, "artgen: cannot list the particle descriptions in %s: %s\n", particlesDir.c_str(),
+                         ec.message().c_str());
+            return 1;
+        }
         std::sort(particleFiles.begin(), particleFiles.end());
     }
 
@@ -204,7 +212,11 @@ int main(int argc, char** argv) {
     }
 
     if (!manifestPath.empty()) {
-        std::vector<std::string> listed = readManifest(manifestPath);
+        std::vector<std::string> listed;
+        if (!readManifest(manifestPath, listed)) {
+            std::fprintf(stderr, "artgen: cannot read the manifest %s\n", manifestPath.c_str());
+            return 1;
+        }
         std::set<std::string> a(names.begin(), names.end()), b(listed.begin(), listed.end());
         bool ok = true;
         for (auto& n : a)

@@ -49,6 +49,17 @@ bool initVideo(bool offscreen, std::string* error) {
     return true;
 }
 
+// SDL falls back to a driver without a screen when no display answers; a
+// window there would play unseen for ever.
+bool windowlessDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver) return true;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return !(asked && name == asked);  // unless someone asked for it by name
+}
+
 // Keeps every library loaded now (the GL driver among them) for the life of
 // the process: SDL unloads the driver when its video stops, and loading it
 // again for the next context is slow; leak checkers would also report the
@@ -120,8 +131,15 @@ GLuint bandsProgram() {
 std::shared_ptr<SdlGLContext> SdlGLContext::create(const SdlContextOptions& options, std::string* error) {
     std::shared_ptr<SdlGLContext> c(new SdlGLContext());
     c->_offscreen = options.offscreen;
+    // GLES through EGL on X11 too: a missing driver is then an error we can
+    // report, where GLX's is an X error that ends the process.
+    if (!options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "1", SDL_HINT_DEFAULT);
     if (!initVideo(options.offscreen, error)) return nullptr;
     c->_videoInit = true;
+    if (!options.offscreen && windowlessDriver()) {
+        setError(error, displayProblem());
+        return nullptr;
+    }
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (options.offscreen) {
@@ -144,7 +162,7 @@ std::shared_ptr<SdlGLContext> SdlGLContext::create(const SdlContextOptions& opti
         c->_window = nullptr;
     }
     if (!c->_context) {
-        setError(error, std::string("no OpenGL ES 2 context: ") + SDL_GetError());
+        setError(error, std::string("no OpenGL ES 2 driver could make a context: ") + SDL_GetError());
         return nullptr;
     }
     pinLoadedLibraries();
@@ -252,6 +270,32 @@ Size SdlGLContext::windowSize() const {
 void SdlGLContext::swapBuffers() {
     presentFrame();
     if (!_offscreen) SDL_GL_SwapWindow(_window);
+}
+
+std::string SdlGLContext::displayProblem() {
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) return "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    std::string text = "no display answers at";
+    if (x11 && *x11) text += std::string(" DISPLAY=") + x11;
+    if (wayland && *wayland) text += std::string(" WAYLAND_DISPLAY=") + wayland;
+    return text;
+}
+
+bool SdlGLContext::hasDisplay(std::string* problem) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        setError(problem, displayProblem() + " (" + SDL_GetError() + ")");
+        return false;
+    }
+    if (windowlessDriver()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        setError(problem, displayProblem());
+        return false;
+    }
+    // Kept started for the window that follows: a display server that resets
+    // when its last client leaves (a bare X server, Xvfb) refuses the next
+    // connection for a moment, and SDL would fall back to a windowless driver.
+    return true;
 }
 
 void SdlGLContext::defaultWindowSize(int& width, int& height) {

@@ -2,7 +2,8 @@
 // (title, resizable, high-DPI aware) or offscreen (SDL's "offscreen" video
 // driver gives a real GLES2 context on Mesa without a display). Colour, depth
 // and stencil sizes come from Application::getGLContextAttrs(). Creation
-// fails with a message (no display, no GLES2); nothing here throws.
+// fails with a message (no display: never an unseen window on a fallback
+// driver; no GLES2 driver); nothing here throws.
 // A window may show the game in a frame smaller than itself (setFrame): the
 // renderer then draws a picture of the frame's size and each swap shows it
 // in its place with black bands around, drawn by a second context of its own
@@ -57,12 +58,19 @@ public:
     Size windowSize() const;  // screen points (the mouse's units)
     bool isOffscreen() const { return _offscreen; }
 
+    // Whether a window can be shown: SDL's video starts on a driver with a
+    // screen (not the offscreen or dummy one it falls back to, unless
+    // SDL_VIDEODRIVER names it). False with what is wrong in problem. When
+    // true, SDL's video stays started (for the window to come).
+    static bool hasDisplay(std::string* problem = nullptr);
+
     // The largest 3:4 window that fits 90 % of the main display (height and
     // width); 768 x 1024 when the display cannot be asked.
     static void defaultWindowSize(int& width, int& height);
 
 private:
     SdlGLContext() = default;
+    static std::string displayProblem();
     struct Bands;
     struct FrameBox {
         int x = 0, y = 0, width = 0, height = 0;

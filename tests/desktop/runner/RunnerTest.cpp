@@ -216,6 +216,66 @@ TEST(Program, ExitStatusTellsHowTheRunEnded) {
     fs::remove_all(dir);
 }
 
+// Whatever the program cannot do it says, with status 1, before playing: no
+// window without a display, no data, results that could not be written.
+TEST(Program, SaysWhatItCannotDoAndFails) {
+    const fs::path bin = fs::path(VELMORA_BUILD_DIR) / "desktop" / "velmora";
+    if (!fs::exists(bin)) GTEST_SKIP() << "no program at " << bin;
+    const fs::path dir = fs::temp_directory_path() / ("velmora-cannot-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "empty");
+    std::ofstream(dir / "file") << "not a folder";
+    fs::create_symlink("loop", dir / "loop");
+    std::ofstream(dir / "one.play") << "wait 1\n";
+    const std::string play = " --headless --renderer none --script " + (dir / "one.play").string();
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+    struct Case { std::string prefix, args, message; };
+    const Case cases[] = {
+        {noDisplay, "", "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set); to play "
+                        "without one: velmora --headless"},
+        {"", " --resources " + (dir / "empty").string(), "no resources found: no game data in"},
+        {"", play + " --resources " + (dir / "loop").string(), "no resources found: no data folder at"},
+        {"", play + " --resources " + (dir / "file").string(), "no resources found: no data folder at"},
+        {"", play + " --dump-on-exit " + (dir / "file" / "end.json").string(), "cannot write the dump to"},
+        {"", play + " --opened-files " + (dir / "file" / "o.json").string(), "cannot write the record to"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix + c.args);
+        // Bounded: a window nobody can see would otherwise play for ever.
+        const std::string cmd = "timeout 60 " + c.prefix + bin.string() + " --data-dir " + (dir / "data").string() + c.args + " 2>" +
+                                (dir / "stderr").string() + " >/dev/null";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        std::ifstream in(dir / "stderr");
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        EXPECT_NE(text.find("velmora: " + c.message), std::string::npos) << text;
+    }
+    fs::remove_all(dir);
+}
+
+// On a display the window opens and the game plays until it is closed (here
+// by SIGTERM, after a deadline); a bare X server that resets between
+// clients must not make it fall back to an unseen window and fail.
+TEST(Program, PlaysInAWindowOnADisplay) {
+    const fs::path bin = fs::path(VELMORA_BUILD_DIR) / "desktop" / "velmora";
+    if (!fs::exists(bin)) GTEST_SKIP() << "no program at " << bin;
+    if (std::system("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "no xvfb-run (scripts/bootstrap installs it)";
+    const fs::path dir = fs::temp_directory_path() / ("velmora-window-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string cmd = "xvfb-run -a -s '-screen 0 1024x1400x24' env -u SDL_VIDEODRIVER timeout -s TERM 15 " +
+                            bin.string() + " --data-dir " + (dir / "data").string() + " >" + (dir / "out").string() +
+                            " 2>&1";
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(dir / "out");
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 124) << "ended before the deadline: " << text;  // timeout's status: still playing
+    EXPECT_EQ(text.find("cannot open a window"), std::string::npos) << text;
+    fs::remove_all(dir);
+}
+
 // Through the runner: on the level screen, a way home and a second touch on a
 // choice in one frame (the second with its own touch id). Every dump of the
 // next four seconds shows at most one fade, and the game ends at home.
