@@ -19,9 +19,14 @@ struct Hooks : hosts::HostHooks {
 }  // namespace
 
 TEST(HostCalls, EachCallReachesItsHookOrIsRefusedWithOneLine) {
-    const std::map<std::string, std::string> both = {{"catalogue_url", "https://example.org/apps"},
-                                                     {"promo_url", "https://example.org/promo.png"}};
+    const std::map<std::string, std::string> both = {{"catalogue_url", "https://games.velmora.app/apps"},
+                                                     {"promo_url", "https://games.velmora.app/promo.png"}};
     const std::map<std::string, std::string> none;
+    // What a packager's template leaves: names set aside never to resolve, and no web address at all.
+    const std::map<std::string, std::string> placeholders = {{"catalogue_url", "https://velmora.invalid/apps"},
+                                                             {"promo_url", "file:///etc/passwd"}};
+    const std::map<std::string, std::string> examples = {{"catalogue_url", "http://www.Example.COM./apps"},
+                                                         {"promo_url", "https://user@shop.test:8443/p.png"}};
     struct Case {
         const char* what;
         const std::map<std::string, std::string>* settings;
@@ -31,10 +36,14 @@ TEST(HostCalls, EachCallReachesItsHookOrIsRefusedWithOneLine) {
         std::string hook;  // "" when none is reached
         bool logged;
     } const cases[] = {
-        {"the catalogue", &both, "OpenUrl", {}, true, "open https://example.org/apps", false},
-        {"the promotion", &both, "showWebServiceImage", {}, true, "picture https://example.org/promo.png", false},
+        {"the catalogue", &both, "OpenUrl", {}, true, "open https://games.velmora.app/apps", false},
+        {"the promotion", &both, "showWebServiceImage", {}, true, "picture https://games.velmora.app/promo.png", false},
         {"no catalogue set", &none, "OpenUrl", {}, true, "", true},
         {"no promotion set", &none, "showWebServiceImage", {}, true, "", true},
+        {"a placeholder catalogue", &placeholders, "OpenUrl", {}, true, "", true},
+        {"a promotion that is no web address", &placeholders, "showWebServiceImage", {}, true, "", true},
+        {"an example catalogue", &examples, "OpenUrl", {}, true, "", true},
+        {"a test promotion", &examples, "showWebServiceImage", {}, true, "", true},
         {"a share", &none, "callShare", {"/Tovelin_girl1.png"}, true, "share /data/Tovelin_girl1.png Tovelin_girl1.png", false},
         {"a share out of the folder", &none, "callShare", {"/../secret.png"}, true, "", true},
         {"a share into a subfolder", &none, "callShare", {"/a/b.png"}, true, "", true},
