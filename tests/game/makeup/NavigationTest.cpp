@@ -130,7 +130,7 @@ TEST_F(Navigation, ListArrowsPageTheListAndDimAtTheEnds) {
 TEST_F(Navigation, DraggingTheListLocksTapsForHalfASecondAfterTheLastScroll) {
     ASSERT_NE(open(), nullptr);
     // Drag the list up by 200 units, then hold still so nothing glides on.
-    const Vec2 from = worldOf(view->hair_thumb[3]);
+    const Vec2 from = worldOf(view->ThumbsOf(1)[3]);
     s().down(from.x, from.y);
     s().frames(1);
     for (int k = 1; k <= 20; ++k) {
@@ -144,10 +144,10 @@ TEST_F(Navigation, DraggingTheListLocksTapsForHalfASecondAfterTheLastScroll) {
     EXPECT_EQ(WhichHairSelect, 1);  // the drag's own end picked nothing
     // 0.3 s after the last move: still locked.
     s().frames(3);
-    tapNode(view->hair_thumb[5]);
+    tapNode(view->ThumbsOf(1)[5]);
     EXPECT_EQ(WhichHairSelect, 1);
     s().wait(0.4);
-    tapNode(view->hair_thumb[5]);
+    tapNode(view->ThumbsOf(1)[5]);
     EXPECT_EQ(WhichHairSelect, 5);
 }
 
