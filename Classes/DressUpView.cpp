@@ -32,7 +32,8 @@ ItemRange DressUpView::ItemRangeOf(int category) {
 }
 
 StudioCategory DressUpView::CategoryView(int category) {
-    if (category < 1 || category > kCategoryCount) return {};
+    // Until the thumbnails are made there is no category to act on.
+    if (category < 1 || category > kCategoryCount || thumbs.size() <= static_cast<std::size_t>(category)) return {};
     const dressup::Category& k = kCategories[category];
     SpriteWithHue* sprite = this->*k.sprite;
     Accessory accessory = k.accessory;

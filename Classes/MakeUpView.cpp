@@ -32,7 +32,8 @@ ItemRange MakeUpView::ItemRangeOf(int category) {
 }
 
 StudioCategory MakeUpView::CategoryView(int category) {
-    if (category < 1 || category > kCategoryCount) return {};
+    // Until the thumbnails are made there is no category to act on.
+    if (category < 1 || category > kCategoryCount || thumbs.size() <= static_cast<std::size_t>(category)) return {};
     const makeup::Category& k = kCategories[category];
     SpriteWithHue* hue = k.hueSprite ? this->*k.hueSprite : nullptr;
     Accessory accessory = k.accessory;
