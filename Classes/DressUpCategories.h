@@ -102,6 +102,15 @@ constexpr bool EachOnce(std::span<const int> order, bool sharedOnly) {
     }
     return true;
 }
+constexpr bool TouchEntriesEachOnce() {
+    for (int e = 1; e <= kCategoryCount; ++e) {
+        int seen = 0;
+        for (int c = 1; c <= kCategoryCount; ++c) seen += kCategories[c].touchEntry == e;
+        if (seen != 1) return false;
+    }
+    return true;
+}
 static_assert(EachOnce(kMakeOrder, true) && EachOnce(kTestOrder, false), "each category once in both orders");
+static_assert(TouchEntriesEachOnce(), "one item_touch entry a category");
 
 }  // namespace dressup

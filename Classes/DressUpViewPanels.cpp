@@ -75,6 +75,7 @@ void DressUpView::Create_DressPanel() {
     const float y = dress_scroll->getContentSize().height / 2;
     thumbs.assign(kCategoryCount + 1, {});
     for (int c = 1; c <= kCategoryCount; ++c) thumbs[c].assign(kCategories[c].count + 1, nullptr);
+    item_touch.assign(kCategoryCount + 1, Vec2());
     for (int c = 1; c <= kCategoryCount; ++c) {
         const dressup::Category& k = kCategories[c];
         if (k.sharedPanel) continue;

@@ -202,7 +202,6 @@ void DressUpView::onTouchMoved(Touch* touch, Event*) { touch_location = convertT
 void DressUpView::onTouchEnded(Touch* touch, Event*) {
     const Vec2 gl = TouchToGL(touch);
     // Every thumbnail of a family shares one parent, its scroll view's container.
-    item_touch.assign(kCategoryCount + 1, Vec2());
     for (int c = 1; c <= kCategoryCount; ++c)
         item_touch[kCategories[c].touchEntry] = thumbs[c][1]->getParent()->convertToNodeSpace(gl);
     touch_location = convertToNodeSpace(gl);

@@ -211,8 +211,11 @@ constexpr bool EachOnce(std::span<const int> order) {
     return true;
 }
 constexpr bool EachHasAList() {
-    for (int c = 1; c <= kCategoryCount; ++c)
-        if (!ListFor(kCategories[c].count)) return false;
+    for (int c = 1; c <= kCategoryCount; ++c) {
+        int lists = 0;
+        for (const ItemList& list : kLists) lists += list.rows == kCategories[c].count;
+        if (lists != 1) return false;
+    }
     return true;
 }
 static_assert(EachOnce(kMakeOrder) && EachOnce(kTestOrder), "each category once in both orders");
