@@ -2,8 +2,9 @@
 // order, holding every fact of the category: its button on the bar, its
 // thumbnails and the list they stand in, what it wears and recolours, what a
 // pick does, and the accessory it drives. The studio's sizes, loops and
-// orders are all read from here; a new category is a new row (and its
-// pictures).
+// orders are all read from here; beyond its row, a new category needs only
+// its shared variable, its sprite, its place in the bride's composition and
+// its pictures.
 #pragma once
 
 #include <cstddef>
