@@ -27,7 +27,7 @@ void ApplyAccessoryControl(int control, const Accessory& a) {
             *a.rotation = n->getRotation();
             break;
         case 5: {
-            const engine::Vec2 reset(LayoutSX() * a.reset.x, LayoutSY() * a.reset.y);
+            const engine::Vec2 reset = LayoutPoint(a.reset);
             if (a.position) *a.position = reset;
             if (a.scale) *a.scale = 1;
             if (a.rotation) *a.rotation = 0;

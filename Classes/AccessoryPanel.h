@@ -11,7 +11,7 @@ struct Accessory {
     float* scale = nullptr;            // null: nothing stored
     float* rotation = nullptr;         // null: the accessory does not turn
     engine::Vec2* position = nullptr;  // null: nothing stored
-    engine::Vec2 reset;                // design point of the reset control
+    engine::Vec2 reset;                // its home: the design point of the reset control
     bool lowFloor = false;             // floor 0.8 compared in double, instead of 1.0 in float
     float turn3 = 0, turn4 = 0;        // degrees added by controls 3 and 4
 };

@@ -8,14 +8,6 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/GLView.h"
 
-// --- the shared state, with its initial values ---------------------------------
-
-#define VELMORA_DEFINE_SHARED(type, name, initial, reset) type name = initial;
-VELMORA_SHARED_STATE(VELMORA_DEFINE_SHARED)
-#undef VELMORA_DEFINE_SHARED
-
-// --- the application ---------------------------------------------------------
-
 void TraceLine(int n) { engine::log("velmora_%d", n); }
 
 AppDelegate::AppDelegate() = default;

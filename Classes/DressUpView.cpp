@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "DressUpCategories.h"
 #include "GameState.h"
 #include "Loading_screen.h"
 #include "ScreenCommon.h"
@@ -15,39 +16,29 @@ using namespace engine;
 Scene* DressUpView::createScene() { return CreateScreenScene<DressUpView>(); }
 DressUpView* DressUpView::create() { return CreateScreen<DressUpView>(); }
 
+using dressup::kCategories;
+using dressup::kCategoryCount;
+
+int DressUpView::CategoryCount() { return kCategoryCount; }
+
 int DressUpView::ThumbCountOf(int category) {
-    static constexpr int counts[6] = {0, 25, 10, 20, 20, 20};
-    return category >= 1 && category <= 5 ? counts[category] : 0;
+    return category >= 1 && category <= kCategoryCount ? kCategories[category].count : 0;
+}
+
+ItemRange DressUpView::ItemRangeOf(int category) {
+    if (category < 1 || category > kCategoryCount) return {};
+    const dressup::Category& k = kCategories[category];
+    return {k.number, k.startsHidden ? 0 : 1, k.count};  // no none item: every thumbnail is an item
 }
 
 StudioCategory DressUpView::CategoryView(int category) {
-    if (category < 1 || category > 5) return {};
-    const Category& c = categories[category];
-    return {c.thumbs, ThumbCountOf(category), c.number, c.colour, c.sprite, c.accessory};
-}
-
-void DressUpView::Create_Categories() {
-    categories[1] = {.thumbs = dress_item, .number = &WhichDressSelect, .colour = &DressColor,
-                     .sprite = dress_sprite, .picture = "dressup_dressuse_%d.png", .startsHidden = false,
-                     .burst = dress_particles, .innerWidth = 4235, .lastPage = 8, .pageStep = 14};
-    categories[2] = {.thumbs = bangle_item, .number = &WhichBangalsSelect, .colour = &BangalsColor,
-                     .sprite = bangles_sprite, .picture = "dressup_bracelate_use%d.png",
-                     .burst = magic_particles, .burstAtSprite = true, .panel = true, .turns = false,
-                     .innerWidth = 1280, .lastPage = 3, .pageStep = 40,
-                     .accessory = {bangles_sprite, &BracelateScale, nullptr, &BracelatePos, {177, 530}, false, 0, 0}};
-    categories[3] = {.thumbs = waistbelt_item, .number = &WhichWaistBeltSelect, .colour = &WaistBeltColor,
-                     .sprite = waistbelt_sprite, .picture = "dressup_waistbeltuse_%d.png",
-                     .burst = complete_particles, .panel = true,
-                     .accessory = {waistbelt_sprite, &WaistBeltScale, &WaistBeltRotation, &WaistBeltPos, {377, 457},
-                                   true, 1, -1}};
-    categories[4] = {.thumbs = necklace_item, .number = &WhichNecklaceDressSelect, .colour = &NecklaceDressColor,
-                     .sprite = dress_necklace_sprite, .picture = "dressup_necklacedress_use%d.png",
-                     .burst = change_particles, .burstAtSprite = true};
-    // The props store nothing of their placement.
-    categories[5] = {.thumbs = props_item, .number = &WhichPropsSelect, .colour = &PropsColor,
-                     .sprite = props_sprite, .picture = "dressup_propsuse_%d.png", .burst = change_particles,
-                     .burstAtSprite = true, .panel = true, .turns = false,
-                     .accessory = {props_sprite, nullptr, nullptr, nullptr, {113, 485}, true, 0, 0}};
+    // Until the thumbnails are made there is no category to act on.
+    if (category < 1 || category > kCategoryCount || thumbs.size() <= static_cast<std::size_t>(category)) return {};
+    const dressup::Category& k = kCategories[category];
+    SpriteWithHue* sprite = this->*k.sprite;
+    Accessory accessory = k.accessory;
+    if (k.panel) accessory.node = sprite;
+    return {thumbs[category].data(), k.count, k.number, k.colour, sprite, accessory};
 }
 
 bool DressUpView::init() {
@@ -69,9 +60,9 @@ bool DressUpView::init() {
     sprite(bg_sprite, "bg_sprite", "dressup_Bg2.png", centre, this, 0);
 
     // Full-screen effects of the particle picker: silent until picked.
-    static const char* const effects[6] = {nullptr, "e001.plist", "e002.plist", "e003.plist", "e004.plist",
+    static const char* const effects[kEffects + 1] = {nullptr, "e001.plist", "e002.plist", "e003.plist", "e004.plist",
                                            "e005.plist"};
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= kEffects; ++i) {
         effect_particles[i] = ParticleSystem::create(effects[i]);
         effect_particles[i]->setName(Indexed("effect_particles", i));
         effect_particles[i]->setPosition(centre);
@@ -111,7 +102,6 @@ bool DressUpView::init() {
     hideall_btn->setScale(sx * Btn_Scale_X, sy);
 
     Create_Character();
-    Create_Categories();
 
     // Category bar: the five buttons slide in from the left one after another.
     bottom_bar = Layer::create();
@@ -119,7 +109,9 @@ bool DressUpView::init() {
     addChild(bottom_bar, 3);
     bottom_bar->setPosition(0, static_cast<float>(-50 - inset));
     sprite(bottom_bar_bg, "bottom_bar_bg", "spaPanel.png", Vec2(sx * 384, sy * 175), bottom_bar, 0);
-    for (int i = 1; i <= 5; ++i) {
+    bottom_item.assign(kCategoryCount + 1, nullptr);
+    bottom_item_home.assign(kCategoryCount + 1, Vec2());
+    for (int i = 1; i <= kCategoryCount; ++i) {
         const std::string file = Numbered("dressup_bottomitem%d.png", i);
         Sprite* item = Sprite::create(file);
         bottom_item[i] = item;
@@ -218,20 +210,21 @@ void DressUpView::Create_Character() {
     bindi_sprite->setAnchorPoint(Vec2(0.5f, 0.9f));
     hueRow(necklace_sprite, "necklace_sprite", "dressup_necklaceuse_1.png", 388, 742, 3, true, Necklacecolor_1,
            "dressup_necklaceuse_%d.png", WhichNecklace_1);
-    hueRow(dress_sprite, "dress_sprite", "dressup_dressuse_1.png", 380, 242.7f, 2, false, DressColor,
-           "dressup_dressuse_%d.png", WhichDressSelect);
+    // Category c's worn picture, from its row.
+    auto worn = [&](int c) {
+        const dressup::Category& k = kCategories[c];
+        hueRow(this->*k.sprite, k.spriteName, Numbered(k.picture, 1).c_str(), k.at.x, k.at.y, k.z, k.startsHidden,
+               *k.colour, k.picture, *k.number);
+    };
+    worn(1);
     // The snow burst alone keeps scale 1 whatever the window size.
     particles(dress_particles, "dress_particles", "change_snow.plist", dress_sprite->getPosition(), 1.0f, 2);
-    hueRow(dress_necklace_sprite, "dress_necklace_sprite", "dressup_necklacedress_use1.png", 385, 669, 3, true,
-           NecklaceDressColor, "dressup_necklacedress_use%d.png", WhichNecklaceDressSelect);
-    hueRow(bangles_sprite, "bangles_sprite", "dressup_bracelate_use1.png", 177, 530, 1, true, BangalsColor,
-           "dressup_bracelate_use%d.png", WhichBangalsSelect);
-    hueRow(waistbelt_sprite, "waistbelt_sprite", "dressup_waistbeltuse_1.png", 377, 457, 2, true, WaistBeltColor,
-           "dressup_waistbeltuse_%d.png", WhichWaistBeltSelect);
+    worn(4);
+    worn(2);
+    worn(3);
     particles(complete_particles, "complete_particles", "magic_complete.plist", waistbelt_sprite->getPosition(), u,
               5);
-    hueRow(props_sprite, "props_sprite", "dressup_propsuse_1.png", 113, 485, 2, true, PropsColor,
-           "dressup_propsuse_%d.png", WhichPropsSelect);
+    worn(5);
     particles(change_particles, "change_particles", "change2.plist", props_sprite->getPosition(), u, 5);
     particles(magic_particles, "magic_particles", "magic.plist", Vec2(100000, 100000), u, 5);
 }

@@ -4,14 +4,16 @@
 // background changes, full-screen effects and the photo that is saved, framed
 // and shared. Choices go straight into the shared state (GameState.h).
 //
-// Sources: DressUpView.cpp (layout, the bride), DressUpViewPanels.cpp (item
-// panels, category bar, slider, accessory panel, finished mode),
+// Sources: DressUpCategories.h (the category table), DressUpView.cpp (layout,
+// the bride), DressUpViewPanels.cpp (item panels, category bar, slider,
+// accessory panel, finished mode),
 // DressUpViewTouch.cpp (touches, back key, picks),
 // DressUpViewPhoto.cpp (capture, popup, sharing, particle picker).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "SpriteWithHue.h"
 #include "StudioView.h"
@@ -66,31 +68,14 @@ public:
     // Particle picker
     void Particle_Button_create();
 
-    // One row per category (1 dress, 2 bangles, 3 waist belt, 4 necklace set,
-    // 5 props): everything its pick, its panel and its slider use that is not
-    // the same for all.
-    struct Category {
-        engine::Sprite** thumbs = nullptr;
-        std::int32_t* number = nullptr;
-        float* colour = nullptr;
-        SpriteWithHue* sprite = nullptr;  // the worn picture, recoloured by the slider
-        const char* picture = nullptr;    // item i's picture
-        bool startsHidden = true;         // a pick shows the sprite and the slider (all but the dress)
-        engine::ParticleSystem* burst = nullptr;
-        bool burstAtSprite = false;
-        bool panel = false;               // a pick, or opening with one worn, opens the accessory panel
-        bool turns = true;
-        float innerWidth = 2572.8f;       // the scroll view's content width
-        int lastPage = 5;
-        int pageStep = 20;                // scroll percent a page
-        Accessory accessory = {};
-    };
-    Category categories[6] = {};
-    void Create_Categories();
     StudioCategory CategoryView(int category) override;
 
-    // Thumbnails in category c; 0 for no category.
+    // The category table's counts (DressUpCategories.h): categories, and
+    // thumbnails in category c (0 for no category).
+    static int CategoryCount();
     static int ThumbCountOf(int category);
+    // The item numbers category c's variable can hold.
+    static ItemRange ItemRangeOf(int category);
 
     engine::Sprite* capture_cover = nullptr;
     engine::Sprite* done_btn = nullptr;
@@ -109,8 +94,9 @@ public:
     SpriteWithHue* waistbelt_sprite = nullptr;
     SpriteWithHue* props_sprite = nullptr;
 
-    engine::Sprite* bottom_item[10] = {};
-    engine::Vec2 bottom_item_home[10] = {};
+    // The category buttons and where each rests, 1 to the last category.
+    std::vector<engine::Sprite*> bottom_item;
+    std::vector<engine::Vec2> bottom_item_home;
 
     engine::Layer* dress_panel = nullptr;
     engine::Sprite* dress_panel_bg = nullptr;
@@ -118,7 +104,6 @@ public:
     engine::Sprite* dress_prev_btn = nullptr;
     engine::Sprite* dress_close_btn = nullptr;
     engine::ScrollView* dress_scroll = nullptr;
-    engine::Sprite* dress_item[30] = {};
     int panel_page = 0;
 
     engine::Layer* common_panel = nullptr;
@@ -127,10 +112,9 @@ public:
     engine::Sprite* common_prev_btn = nullptr;
     engine::Sprite* common_close_btn = nullptr;
     engine::ScrollView* common_scroll = nullptr;
-    engine::Sprite* bangle_item[15] = {};
-    engine::Sprite* necklace_item[25] = {};
-    engine::Sprite* props_item[25] = {};
-    engine::Sprite* waistbelt_item[25] = {};
+    // Each category's thumbnails (the dress's on the dress panel, the rest on
+    // the shared one), indexed [category][i] from 1, sized from the table.
+    std::vector<std::vector<engine::Sprite*>> thumbs;
 
     engine::Layer* capture_popup = nullptr;
     engine::Sprite* popup_close_btn = nullptr;
@@ -142,7 +126,8 @@ public:
 
     bool dress_panel_open = false;
     bool common_panel_open = false;
-    engine::Vec2 item_touch[10] = {};
+    // The touch in each category's thumbnail container (entries from the table).
+    std::vector<engine::Vec2> item_touch;
     engine::Vec2 popup_touch;
     int bg_index = 0;
     int done_mode = 0;
@@ -152,9 +137,11 @@ public:
     engine::ParticleSystem* magic_particles = nullptr;
     engine::ParticleSystem* change_particles = nullptr;
     engine::ParticleSystem* complete_particles = nullptr;
-    engine::ParticleSystem* effect_particles[7] = {};
-    engine::Sprite* particle_item[10] = {};
-    engine::Vec2 particle_item_target[10] = {};
+    // The particle picker: its effects and their buttons, 1 to kEffects.
+    static constexpr int kEffects = 5;
+    engine::ParticleSystem* effect_particles[kEffects + 1] = {};
+    engine::Sprite* particle_item[kEffects + 1] = {};
+    engine::Vec2 particle_item_target[kEffects + 1] = {};
 
     // Whether the last capture wrote "Tovelin_girl1.png" / "Tovelin_girl2.png":
     // the popup and the share calls need the file to be there.

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <string>
 
+#include "DressUpCategories.h"
 #include "DressUpView.h"
 #include "GameState.h"
 #include "ScreenCommon.h"
 
 using namespace engine;
+using dressup::kCategories;
+using dressup::kCategoryCount;
 
 namespace {
 // An eased (rate 1) move by (dx, dy) from where the node is now.
@@ -67,13 +70,20 @@ void BuildPanel(DressUpView& v, PanelParts p, const char* prefix, const char* bg
 
 void DressUpView::Create_DressPanel() {
     BuildPanel(*this, {dress_panel, dress_panel_bg, dress_next_btn, dress_prev_btn, dress_close_btn, dress_scroll},
-               "dress", "img_dress_panel.png", 295, 276, 437, 554, 261, categories[1].innerWidth);
+               "dress", "img_dress_panel.png", 295, 276, 437, 554, 261, kCategories[1].innerWidth);
     const float sx = LayoutSX(), u = LayoutU();
     const float y = dress_scroll->getContentSize().height / 2;
-    for (int i = 1; i <= 25; ++i) {
-        const std::string file = Numbered("dressup_paneldress%d.png", i);
-        Place(dress_item[i], Sprite::create(file), Indexed("dress_item", i),
-              Vec2(sx * static_cast<float>(80 + 170 * (i - 1)), y), u, dress_scroll, 0);
+    thumbs.assign(kCategoryCount + 1, {});
+    for (int c = 1; c <= kCategoryCount; ++c) thumbs[c].assign(kCategories[c].count + 1, nullptr);
+    item_touch.assign(kCategoryCount + 1, Vec2());
+    for (int c = 1; c <= kCategoryCount; ++c) {
+        const dressup::Category& k = kCategories[c];
+        if (k.sharedPanel) continue;
+        for (int i = 1; i <= k.count; ++i) {
+            const std::string file = Numbered(k.thumbPattern, i);
+            Place(thumbs[c][i], Sprite::create(file), Indexed(k.thumbName, i),
+                  Vec2(sx * static_cast<float>(80 + 170 * (i - 1)), y), u, dress_scroll, 0);
+        }
     }
 }
 
@@ -83,25 +93,25 @@ void DressUpView::Create_CommonPanel() {
                "common", "img_dressupbottom_panel.png", 245, 233, 334, 554, 180, 2572.8f);
     const float sx = LayoutSX();
     const float y = common_scroll->getContentSize().height / 2;
-    // All four families lie on top of each other, hidden at scale 0.
-    auto thumb = [&](Sprite** family, const char* name, const char* pattern, int i) {
-        const std::string file = Numbered(pattern, i);
-        Place(family[i], Sprite::create(file), Indexed(name, i), Vec2(sx * static_cast<float>(55 + 130 * (i - 1)), y),
-              0.0f, common_scroll, 0);
-    };
-    for (int i = 1; i <= 20; ++i) {
-        thumb(props_item, "props_item", "dressup_panelbukay%d.png", i);
-        thumb(waistbelt_item, "waistbelt_item", "dressup_panelwaistbelt%d.png", i);
-        thumb(necklace_item, "necklace_item", "dressup_panelnecklace%d.png", i);
-        if (i <= 10) thumb(bangle_item, "bangle_item", "dressup_panelbracelate%d.png", i);
-    }
+    // All the families lie on top of each other, hidden at scale 0; made
+    // thumbnail by thumbnail.
+    for (int i = 1; i <= dressup::MostThumbs(); ++i)
+        for (int c : dressup::kMakeOrder) {
+            const dressup::Category& k = kCategories[c];
+            if (i > k.count) continue;
+            const std::string file = Numbered(k.thumbPattern, i);
+            Place(thumbs[c][i], Sprite::create(file), Indexed(k.thumbName, i),
+                  Vec2(sx * static_cast<float>(55 + 130 * (i - 1)), y), 0.0f, common_scroll, 0);
+        }
 }
 
 // --- opening, paging -----------------------------------------------------------
 
 void DressUpView::ShowPanel() {
     panel_page = 0;
-    if (selected_category == 1) {
+    if (selected_category < 1 || selected_category > kCategoryCount) return;
+    const dressup::Category& c = kCategories[selected_category];
+    if (!c.sharedPanel) {
         dress_panel_open = true;
         dress_prev_btn->setOpacity(150);
         dress_next_btn->setOpacity(255);
@@ -111,15 +121,13 @@ void DressUpView::ShowPanel() {
             1.0f));
         return;
     }
-    if (selected_category < 2 || selected_category > 5) return;
-    const Category& c = categories[selected_category];
     common_panel_open = true;
     HidePanel();
     common_scroll->setInnerContainerSize(Size(c.innerWidth, 180));
     common_panel->runAction(EaseIn::create(
         MoveTo::create(0.7f, Vec2(common_panel->getPositionX(), static_cast<float>(-60 - 2 * QVX_I5_Height))), 1.0f));
     const float u = LayoutU();
-    for (int i = 1; i <= ThumbCountOf(selected_category); ++i) c.thumbs[i]->setScale(u);
+    for (int i = 1; i <= c.count; ++i) thumbs[selected_category][i]->setScale(u);
     if (c.panel && *c.number > 0) ExtraPanelShow();
 }
 
@@ -127,14 +135,15 @@ void DressUpView::HidePanel() {
     MainPanelHide();
     common_prev_btn->setOpacity(150);
     common_next_btn->setOpacity(255);
-    for (int c = 2; c <= 5; ++c)
-        for (int i = 1; i <= ThumbCountOf(c); ++i) ThumbsOf(c)[i]->setScale(0);
+    for (int c = 1; c <= kCategoryCount; ++c)
+        if (kCategories[c].sharedPanel)
+            for (int i = 1; i <= kCategories[c].count; ++i) thumbs[c][i]->setScale(0);
 }
 
 void DressUpView::DressPanelNextPrev() {
-    if (selected_category < 1 || selected_category > 5) return;
-    const Category& c = categories[selected_category];
-    const bool dress = selected_category == 1;
+    if (selected_category < 1 || selected_category > kCategoryCount) return;
+    const dressup::Category& c = kCategories[selected_category];
+    const bool dress = !c.sharedPanel;
     const int last = c.lastPage;
     const int step = c.pageStep;
     Sprite* prev = dress ? dress_prev_btn : common_prev_btn;

@@ -228,10 +228,10 @@ void DressUpView::VisitAfterShare() {
 
 void DressUpView::Particle_Button_create() {
     const float sx = LayoutSX(), sy = LayoutSY();
-    for (int i = 1; i <= 5; ++i)
+    for (int i = 1; i <= kEffects; ++i)
         particle_item_target[i] =
             Vec2(sx * static_cast<float>(582 - 90 * (i - 1)), static_cast<float>(sy * 672 + 2.6 * QVX_I5_Height));
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 1; i <= kEffects; ++i) {
         char file[64];
         std::snprintf(file, sizeof file, "imgparticle_btn%d.png", i);
         particle_item[i] = Sprite::create(file);

@@ -2,9 +2,11 @@
 // accessory panel, the photo popup, the side buttons, the category bar, the
 // particle picker, hide/show-all), ended (item picks, read from the category
 // table) and the back key.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
+#include "DressUpCategories.h"
 #include "DressUpView.h"
 #include "GameState.h"
 #include "HomeScreen.h"
@@ -16,6 +18,8 @@
 #include "engine/render/TextureCache.h"
 
 using namespace engine;
+using dressup::kCategories;
+using dressup::kCategoryCount;
 
 namespace {
 // Only the horizontal scale shrinks, on top of the bar's stretch.
@@ -117,12 +121,12 @@ bool DressUpView::onTouchBegan(Touch* touch, Event*) {
         const Vec2 home = particles_btn->getPosition();
         if (particles_btn->getOpacity() == 255) {
             particles_btn->setOpacity(254);
-            for (int i = 1; i <= 5; ++i)
+            for (int i = 1; i <= kEffects; ++i)
                 particle_item[i]->runAction(Sequence::create(ScaleTo::create(0.1f, static_cast<float>(0.7 * u)),
                                                              MoveTo::create(0.7f, particle_item_target[i])));
         } else {
             particles_btn->setOpacity(255);
-            for (int i = 1; i <= 5; ++i)
+            for (int i = 1; i <= kEffects; ++i)
                 particle_item[i]->runAction(
                     Sequence::create(MoveTo::create(0.7f, home), ScaleTo::create(0.1f, 0)));
         }
@@ -154,8 +158,8 @@ bool DressUpView::onTouchBegan(Touch* touch, Event*) {
     if (dress_panel_open || common_panel_open || !Idle(bottom_bar)) return true;
 
     // Category buttons, and in finished mode the particle picker's effects.
-    for (int i = 1; i <= 5; ++i) {
-        if (Hit(bottom_item[i], barTouch)) {
+    for (int i = 1; i <= std::max(kCategoryCount, kEffects); ++i) {
+        if (i <= kCategoryCount && Hit(bottom_item[i], barTouch)) {
             PlayEffect("click.mp3");
             bottom_item[i]->runAction(BarPulse());
             lock(0.7f);
@@ -163,7 +167,7 @@ bool DressUpView::onTouchBegan(Touch* touch, Event*) {
             scheduleOnce([this](float) { ShowPanel(); }, 0.4f, "ShowPanel");
             break;
         }
-        if (done_mode == 1 && Hit(particle_item[i], touch_location) && Idle(particle_item[i])) {
+        if (i <= kEffects && done_mode == 1 && Hit(particle_item[i], touch_location) && Idle(particle_item[i])) {
             const float u = LayoutU();
             AudioEngine::getInstance()->stopAllEffects();
             PlayEffect("click.mp3");
@@ -198,11 +202,8 @@ void DressUpView::onTouchMoved(Touch* touch, Event*) { touch_location = convertT
 void DressUpView::onTouchEnded(Touch* touch, Event*) {
     const Vec2 gl = TouchToGL(touch);
     // Every thumbnail of a family shares one parent, its scroll view's container.
-    item_touch[1] = dress_item[1]->getParent()->convertToNodeSpace(gl);
-    item_touch[2] = props_item[1]->getParent()->convertToNodeSpace(gl);
-    item_touch[3] = waistbelt_item[1]->getParent()->convertToNodeSpace(gl);
-    item_touch[4] = bangle_item[1]->getParent()->convertToNodeSpace(gl);
-    item_touch[5] = necklace_item[1]->getParent()->convertToNodeSpace(gl);
+    for (int c = 1; c <= kCategoryCount; ++c)
+        item_touch[kCategories[c].touchEntry] = thumbs[c][1]->getParent()->convertToNodeSpace(gl);
     touch_location = convertToNodeSpace(gl);
     log("Vec2(POSITION_X*%2.0f, POSITION_Y*%2.0f);", touch_location.x, touch_location.y);
 
@@ -210,49 +211,35 @@ void DressUpView::onTouchEnded(Touch* touch, Event*) {
     if (!InPanelStrip(touch_location)) return;
 
     auto picked = [](Sprite* thumb, const Vec2& p) { return Hit(thumb, p) && Idle(thumb); };
-    for (int i = 1; i <= 25; ++i) {
-        if (picked(dress_item[i], item_touch[1])) {
-            PickItem(1, i);
-            return;
-        }
-        if (i <= 20) {
-            if (picked(props_item[i], item_touch[2])) {
-                PickItem(5, i);
-                return;
-            }
-            if (picked(waistbelt_item[i], item_touch[3])) {
-                PickItem(3, i);
-                return;
-            }
-            if (picked(necklace_item[i], item_touch[5])) {
-                PickItem(4, i);
+    for (int i = 1; i <= dressup::MostThumbs(); ++i)
+        for (int c : dressup::kTestOrder) {
+            const dressup::Category& k = kCategories[c];
+            if (i <= k.count && picked(thumbs[c][i], item_touch[k.touchEntry])) {
+                PickItem(c, i);
                 return;
             }
         }
-        if (i <= 10 && picked(bangle_item[i], item_touch[4])) {
-            PickItem(2, i);
-            return;
-        }
-    }
 }
 
 void DressUpView::PickItem(int category, int i) {
-    if (category < 1 || category > 5) return;
-    const Category& c = categories[category];
+    if (category < 1 || category > kCategoryCount || i < 1 || i > kCategories[category].count) return;
+    const dressup::Category& c = kCategories[category];
+    SpriteWithHue* sprite = this->*c.sprite;
+    ParticleSystem* burst = this->*c.burst;
     *c.number = i;
     PlayEffect("click_btn.mp3");
-    SideItemSelected_Effect(c.thumbs[i]);
+    SideItemSelected_Effect(thumbs[category][i]);
     hue_slider->setValue(0);  // its event puts the category's colour back to the picture's own
     if (c.startsHidden) hue_slider->setVisible(true);
     PlayEffect("p1_magical.mp3");
-    if (c.startsHidden) c.sprite->setVisible(true);
-    c.sprite->setTexture(Numbered(c.picture, i));
+    if (c.startsHidden) sprite->setVisible(true);
+    sprite->setTexture(Numbered(c.picture, i));
     if (c.panel) {
         ExtraPanelShow();
         if (!c.turns) DisableTurning();
     }
-    c.burst->resetSystem();
-    if (c.burstAtSprite) c.burst->setPosition(c.sprite->getPosition());
+    burst->resetSystem();
+    if (c.burstAtSprite) burst->setPosition(sprite->getPosition());
 }
 
 void DressUpView::onKeyReleased(KeyCode key, Event*) {

@@ -2,6 +2,10 @@
 
 #include "engine/core/Director.h"
 
+#define VELMORA_DEFINE_SHARED(type, name, initial, reset) type name = initial;
+VELMORA_SHARED_STATE(VELMORA_DEFINE_SHARED)
+#undef VELMORA_DEFINE_SHARED
+
 namespace {
 engine::Size windowSize() {
     auto* d = engine::Director::getInstance();
@@ -20,6 +24,8 @@ float LayoutSY() {
 }
 
 float LayoutU() { return (LayoutSX() + LayoutSY()) / 2.0f; }
+
+engine::Vec2 LayoutPoint(engine::Vec2 design) { return engine::Vec2(LayoutSX() * design.x, LayoutSY() * design.y); }
 
 namespace {
 template <class T, class V>

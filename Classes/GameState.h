@@ -15,8 +15,14 @@
 
 #include "engine/base/Geometry.h"
 
-// A position in design points, scaled to the window at the moment of the reset.
-#define VELMORA_LAYOUT_POINT(x, y) engine::Vec2(LayoutSX() * (x), LayoutSY() * (y))
+// Design points the movable accessories go back to: at the reset below, when
+// the make-up bride is built, and on the accessory panel's reset control.
+inline constexpr engine::Vec2 kEaringHome{384, 405};
+inline constexpr engine::Vec2 kTikoHome{384, 880};
+inline constexpr engine::Vec2 kTiaraHome{392, 835};
+inline constexpr engine::Vec2 kBindiHome{384, 655};
+inline constexpr engine::Vec2 kBracelateHome{177, 530};
+inline constexpr engine::Vec2 kWaistBeltHome{377, 457};
 
 #define VELMORA_SHARED_STATE(X)                                                         \
     /* Display metrics and switches */                                                  \
@@ -64,12 +70,12 @@
     X(float, WaistBeltColor, 0, 0)                                                      \
     /* Accessory placement: positions in window points, scales on top of u, */          \
     /* rotations in degrees */                                                          \
-    X(engine::Vec2, EaringPos, engine::Vec2(), VELMORA_LAYOUT_POINT(384, 405))          \
-    X(engine::Vec2, TikoPos, engine::Vec2(), VELMORA_LAYOUT_POINT(384, 880))            \
-    X(engine::Vec2, TiaraPos, engine::Vec2(), VELMORA_LAYOUT_POINT(392, 835))           \
-    X(engine::Vec2, BindiPos, engine::Vec2(), VELMORA_LAYOUT_POINT(384, 655))           \
-    X(engine::Vec2, BracelatePos, engine::Vec2(), VELMORA_LAYOUT_POINT(177, 530))       \
-    X(engine::Vec2, WaistBeltPos, engine::Vec2(), VELMORA_LAYOUT_POINT(377, 457))       \
+    X(engine::Vec2, EaringPos, engine::Vec2(), LayoutPoint(kEaringHome))                \
+    X(engine::Vec2, TikoPos, engine::Vec2(), LayoutPoint(kTikoHome))                    \
+    X(engine::Vec2, TiaraPos, engine::Vec2(), LayoutPoint(kTiaraHome))                  \
+    X(engine::Vec2, BindiPos, engine::Vec2(), LayoutPoint(kBindiHome))                  \
+    X(engine::Vec2, BracelatePos, engine::Vec2(), LayoutPoint(kBracelateHome))          \
+    X(engine::Vec2, WaistBeltPos, engine::Vec2(), LayoutPoint(kWaistBeltHome))          \
     X(float, EaringScale, 1.0f, 1.0f)                                                   \
     X(float, TikoScale, 1.0f, 1.0f)                                                     \
     X(float, TiaraScale, 1.0f, 1.0f)                                                    \
@@ -93,6 +99,8 @@ VELMORA_SHARED_STATE(VELMORA_DECLARE_SHARED)
 float LayoutSX();
 float LayoutSY();
 float LayoutU();
+// A design point scaled to the window now.
+engine::Vec2 LayoutPoint(engine::Vec2 design);
 
 // Starts the bride afresh: the reset of the home and level screens.
 void ResetPlayerChoices();

@@ -1,15 +1,17 @@
-// The make-up studio: the bride in the middle, a six-page category bar at the
+// The make-up studio: the bride in the middle, a paged category bar at the
 // bottom, a scrolling item list at the right edge, a colour slider and an
 // accessory panel. Choices go straight into the shared state (GameState.h),
 // which carries them into the dress-up studio.
 //
-// Sources: MakeUpView.cpp (layout, the bride), MakeUpViewPanels.cpp (category
-// bar, item list), MakeUpViewTouch.cpp (touches, back key, item application);
+// Sources: MakeUpCategories.h (the category table), MakeUpView.cpp (layout,
+// the bride), MakeUpViewPanels.cpp (category bar, item list),
+// MakeUpViewTouch.cpp (touches, back key, item application);
 // the slider, accessory panel and review prompt are the studios' shared part
 // (StudioView.h).
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "SpriteWithHue.h"
 #include "StudioView.h"
@@ -54,26 +56,18 @@ public:
 
     engine::Sprite* bottom_next_btn = nullptr;
     engine::Sprite* bottom_prev_btn = nullptr;
-    engine::Sprite* bottom_item[13] = {};
+    // The category buttons, 1 to the last category (entry 0 empty).
+    std::vector<engine::Sprite*> bottom_item;
 
     engine::Layer* side_panel = nullptr;
     engine::Sprite* side_panel_bg = nullptr;
     engine::Sprite* side_down_btn = nullptr;
     engine::Sprite* side_up_btn = nullptr;
     engine::ScrollView* item_scroll = nullptr;
-    engine::Sprite* item_frame[25] = {};
-    engine::Sprite* hair_thumb[25] = {};
-    engine::Sprite* eyeball_thumb[25] = {};
-    engine::Sprite* eyelash_thumb[25] = {};
-    engine::Sprite* eyeshadow_thumb[25] = {};
-    engine::Sprite* blush_thumb[25] = {};
-    engine::Sprite* lip_thumb[25] = {};
-    engine::Sprite* nosering_thumb[45] = {};
-    engine::Sprite* earring_thumb[25] = {};
-    engine::Sprite* tikka_thumb[25] = {};
-    engine::Sprite* tiara_thumb[25] = {};
-    engine::Sprite* bindi_thumb[25] = {};
-    engine::Sprite* necklace_thumb[25] = {};
+    // The frames behind the list's rows, and each category's thumbnails, all
+    // indexed from 1 and sized from the category table (MakeUpCategories.h).
+    std::vector<engine::Sprite*> item_frame;
+    std::vector<std::vector<engine::Sprite*>> thumbs;
 
     engine::Size visible_size;
     engine::Vec2 list_touch_location;
@@ -86,39 +80,19 @@ public:
     engine::ParticleSystem* star_particles = nullptr;
     engine::ParticleSystem* tool_particles = nullptr;
 
-    // One row per category (1..12): everything its pick, its list and its
-    // slider use that is not the same for all.
-    struct Category {
-        engine::Sprite** thumbs = nullptr;
-        std::int32_t* number = nullptr;
-        float* colour = nullptr;             // null: no slider
-        engine::Sprite* sprite = nullptr;    // the worn picture
-        SpriteWithHue* hueSprite = nullptr;  // the same, when the slider recolours it
-        const char* picture = nullptr;       // item n's picture
-        const char* nonePicture = nullptr;   // the none item's; null hides the sprite
-        bool keepsOne = false;               // the none item puts item 1 back on (hair)
-        engine::ParticleSystem* burst = nullptr;
-        engine::Vec2 burstAt = {};           // when the burst is not at the sprite
-        bool burstAtSprite = false;
-        bool burstOnNone = false;
-        bool tapOnPick = true;
-        bool sliderOnPick = false;           // a pick shows the slider, the none item hides it
-        bool panelOnPick = false;            // a pick opens the accessory panel, the none item closes it
-        bool panelOnShow = false;            // opening the list with an item worn opens it
-        bool turns = true;
-        bool framed = false;                 // thumbnails sit on the list's frames
-        float thumbScale = 1.0f;             // on top of u
-        Accessory accessory = {};
-    };
-    Category categories[13] = {};
-    void Create_Categories();
     StudioCategory CategoryView(int category) override;
 
-    // Thumbnails in category c, its none item last.
-    static int ThumbCountOf(int category) { return category == 9 ? 41 : 21; }
+    // The category table's counts: categories, and thumbnails in category c
+    // (its none item last; 0 for no category).
+    static int CategoryCount();
+    static int ThumbCountOf(int category);
+    // The item numbers category c's variable can hold.
+    static ItemRange ItemRangeOf(int category);
     // Action tag of a none item's pulse, stopped when the list is emptied so
     // that it cannot bring a hidden thumbnail back to full size.
     static constexpr int kNonePulseTag = 3601;
     // Thumbnail n of category c; null when either is out of range.
     engine::Sprite* ThumbOf(int category, int n);
+    // The bride's picture that category c puts on.
+    engine::Sprite* WornOf(int category);
 };

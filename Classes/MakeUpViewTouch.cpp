@@ -1,17 +1,21 @@
 // The make-up studio's input: touch began (menu, next, swipe start, panel
 // taps), moved (swipe), ended (arrows, categories, thumbnails), the back key,
 // and what picking a thumbnail does to the bride, read from the category table.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "DressUpView.h"
 #include "GameState.h"
 #include "LevelScreen.h"
+#include "MakeUpCategories.h"
 #include "MakeUpView.h"
 #include "ScreenCommon.h"
 #include "engine/base/Log.h"
 
 using namespace engine;
+using makeup::kCategories;
+using makeup::kCategoryCount;
 
 namespace {
 bool InSwipeZone(const Vec2& p) {
@@ -101,11 +105,13 @@ void MakeUpView::onTouchEnded(Touch* touch, Event*) {
 
     const float sx = LayoutSX(), sy = LayoutSY();
     const bool inList = touch_location.x > sx * 643 && touch_location.y > sy * 377 && touch_location.y < sy * 888;
-    // Thumbnail n is tested in this category order; only the shown list has boxes.
-    static const int order[] = {1, 2, 3, 4, 5, 6, 8, 10, 7, 11, 12};
+    // Category button n, then thumbnail n of each category in the test order;
+    // only the shown list has boxes.
     auto hit = [&](Sprite* thumb) { return thumb->getBoundingBox().containsPoint(list_touch_location) && Idle(thumb); };
-    for (int n = 1; n <= 41; ++n) {
-        if (n <= 12 && bottom_item[n]->getBoundingBox().containsPoint(bar_touch_location) && Idle(bottom_item[n])) {
+    constexpr int most = makeup::MostThumbs();
+    for (int n = 1; n <= std::max(most, kCategoryCount); ++n) {
+        if (n <= kCategoryCount && bottom_item[n]->getBoundingBox().containsPoint(bar_touch_location) &&
+            Idle(bottom_item[n])) {
             selected_category = n;
             PlayEffect("TapSound.mp3");
             BottomSelected_Effect(bottom_item[n]);
@@ -113,13 +119,8 @@ void MakeUpView::onTouchEnded(Touch* touch, Event*) {
             return;
         }
         if (!inList) continue;
-        if (hit(nosering_thumb[n])) {
-            ApplyItem(9, n);
-            return;
-        }
-        if (n > 21) continue;
-        for (int c : order) {
-            if (hit(ThumbsOf(c)[n])) {
+        for (int c : makeup::kTestOrder) {
+            if (n <= kCategories[c].count && hit(thumbs[c][n])) {
                 ApplyItem(c, n);
                 return;
             }
@@ -137,18 +138,20 @@ void MakeUpView::onKeyReleased(KeyCode key, Event*) {
 // --- item application --------------------------------------------------------
 
 void MakeUpView::ApplyItem(int c, int n) {
-    Sprite** thumbs = ThumbsOf(c);
-    if (!thumbs || n < 1 || n > ThumbCountOf(c)) return;
-    const Category& k = categories[c];
-    const bool none = n == ThumbCountOf(c);
+    if (c < 1 || c > kCategoryCount || n < 1 || n > kCategories[c].count) return;
+    const makeup::Category& k = kCategories[c];
+    Sprite** list = thumbs[c].data();
+    Sprite* sprite = WornOf(c);
+    ParticleSystem* particles = this->*k.burst;
+    const bool none = n == k.count;
     const float u = LayoutU();
 
     auto tap = [] { PlayEffect("TapSound.mp3"); };
     auto burst = [&] {
-        k.burst->resetSystem();
-        k.burst->setPosition(k.burstAtSprite ? k.sprite->getPosition() : k.burstAt);
+        particles->resetSystem();
+        particles->setPosition(k.burstAtSprite ? sprite->getPosition() : LayoutPoint(k.burstAt));
     };
-    auto highlight = [&] { SideItemSelected_Effect(thumbs[n]); };
+    auto highlight = [&] { SideItemSelected_Effect(list[n]); };
     // The slider's event puts the category's colour back to the picture's own.
     auto resetSlider = [&] {
         if (k.colour) hue_slider->setValue(0);
@@ -163,9 +166,9 @@ void MakeUpView::ApplyItem(int c, int n) {
         }
         highlight();
         if (k.sliderOnPick) hue_slider->setVisible(true);
-        if (!k.nonePicture && !k.keepsOne) k.sprite->setVisible(true);
+        if (!k.nonePicture && !k.keepsOne) sprite->setVisible(true);
         resetSlider();
-        k.sprite->setTexture(Numbered(k.picture, n));
+        sprite->setTexture(Numbered(k.picture, n));
         PlayEffect("star.mp3");
         burst();
         return;
@@ -183,16 +186,16 @@ void MakeUpView::ApplyItem(int c, int n) {
     const float pressed = static_cast<float>(0.9 * u);
     Action* pulse = EaseIn::create(Sequence::create(ScaleTo::create(0.2f, pressed), ScaleTo::create(0.2f, u)), 1);
     pulse->setTag(kNonePulseTag);
-    thumbs[n]->runAction(pulse);
+    list[n]->runAction(pulse);
     if (k.keepsOne) {
         *k.number = 1;
-        k.sprite->setTexture(Numbered(k.picture, 1));
+        sprite->setTexture(Numbered(k.picture, 1));
     } else {
         *k.number = 0;
         if (k.nonePicture)
-            k.sprite->setTexture(k.nonePicture);
+            sprite->setTexture(k.nonePicture);
         else
-            k.sprite->setVisible(false);
+            sprite->setVisible(false);
     }
     if (k.sliderOnPick) hue_slider->setVisible(false);
     if (k.panelOnPick) ExtraPanelHide();

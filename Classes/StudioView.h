@@ -30,6 +30,13 @@ struct StudioCategory {
     Accessory accessory = {};           // node null: the panel's controls do nothing
 };
 
+// The item numbers a category's variable can hold: from `lowest` (0, nothing
+// worn; 1 where one is always worn) to its last item.
+struct ItemRange {
+    std::int32_t* number = nullptr;
+    int lowest = 0, highest = 0;
+};
+
 // Where a studio puts its accessory panel, in window points.
 struct AccessoryPanelLayout {
     engine::Vec2 layer;         // the panel layer's own position

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <type_traits>
 
 #include "DressUpView.h"
 #include "GameSession.h"
@@ -79,43 +78,26 @@ std::string fmt(float v) {
     return b;
 }
 
-// Item numbers the screens can show: 0 (none) up to the last entry of the
-// thumbnail array the screen keeps for that category.
-template <class Array>
-constexpr int lastItem() {
-    return static_cast<int>(std::extent_v<Array>) - 1;
+// A shared variable's own name, from its address.
+std::string nameOf(const void* variable) {
+#define VELMORA_NAME_SHARED(type, name, initial, reset) \
+    if (variable == static_cast<const void*>(&name)) return #name;
+    VELMORA_SHARED_STATE(VELMORA_NAME_SHARED)
+#undef VELMORA_NAME_SHARED
+    return "?";
 }
 
-struct ItemRange {
-    const char* name;
-    std::int32_t value;
-    int low, high;
-};
-
+// Item numbers the screens can show: each studio's category table says, per
+// category, from none (or the one always worn) to its last item.
+template <class Studio>
 void checkItems(std::vector<std::string>& out) {
-    const ItemRange items[] = {
-        {"WhichHairSelect", WhichHairSelect, 1, lastItem<decltype(MakeUpView::hair_thumb)>()},
-        {"WhichEyeballSelect", WhichEyeballSelect, 0, lastItem<decltype(MakeUpView::eyeball_thumb)>()},
-        {"WhichEyelashSelect", WhichEyelashSelect, 0, lastItem<decltype(MakeUpView::eyelash_thumb)>()},
-        {"WhichEyeshadowSelect", WhichEyeshadowSelect, 0, lastItem<decltype(MakeUpView::eyeshadow_thumb)>()},
-        {"WhichBlushSelect", WhichBlushSelect, 0, lastItem<decltype(MakeUpView::blush_thumb)>()},
-        {"WhichLipSelect", WhichLipSelect, 0, lastItem<decltype(MakeUpView::lip_thumb)>()},
-        {"WhichNecklaceSelect", WhichNecklaceSelect, 0, lastItem<decltype(MakeUpView::nosering_thumb)>()},
-        {"WhichNecklace_1", WhichNecklace_1, 0, lastItem<decltype(MakeUpView::necklace_thumb)>()},
-        {"WhichEaringSelect", WhichEaringSelect, 0, lastItem<decltype(MakeUpView::earring_thumb)>()},
-        {"WhichTattoSelect", WhichTattoSelect, 0, lastItem<decltype(MakeUpView::tikka_thumb)>()},
-        {"WhichTiaraSelect", WhichTiaraSelect, 0, lastItem<decltype(MakeUpView::tiara_thumb)>()},
-        {"WhichBindi", WhichBindi, 0, lastItem<decltype(MakeUpView::bindi_thumb)>()},
-        {"WhichDressSelect", WhichDressSelect, 1, lastItem<decltype(DressUpView::dress_item)>()},
-        {"WhichNecklaceDressSelect", WhichNecklaceDressSelect, 0, lastItem<decltype(DressUpView::necklace_item)>()},
-        {"WhichPropsSelect", WhichPropsSelect, 0, lastItem<decltype(DressUpView::props_item)>()},
-        {"WhichBangalsSelect", WhichBangalsSelect, 0, lastItem<decltype(DressUpView::bangle_item)>()},
-        {"WhichWaistBeltSelect", WhichWaistBeltSelect, 0, lastItem<decltype(DressUpView::waistbelt_item)>()},
-    };
-    for (const ItemRange& i : items)
-        if (i.value < i.low || i.value > i.high)
-            out.push_back(std::string(i.name) + " = " + std::to_string(i.value) + ", outside " +
-                          std::to_string(i.low) + ".." + std::to_string(i.high));
+    for (int c = 1; c <= Studio::CategoryCount(); ++c) {
+        const ItemRange r = Studio::ItemRangeOf(c);
+        const std::int32_t value = *r.number;
+        if (value < r.lowest || value > r.highest)
+            out.push_back(nameOf(r.number) + " = " + std::to_string(value) + ", outside " + std::to_string(r.lowest) +
+                          ".." + std::to_string(r.highest));
+    }
 }
 
 // Complete files only: every picture decodes to its end, the settings file
@@ -185,7 +167,8 @@ std::vector<std::string> CheckInvariants(GameSession& session, double stuckSecon
             if (!std::isfinite(p.x) || !std::isfinite(p.y)) out.push_back("node '" + n->getName() + "' has no position");
         });
 
-    checkItems(out);
+    checkItems<MakeUpView>(out);
+    checkItems<DressUpView>(out);
     checkFiles(session.platform().files().getWritablePath(), files, out);
     return out;
 }

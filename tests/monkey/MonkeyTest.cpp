@@ -91,8 +91,10 @@ TEST(Monkey, TheChecksCatchTheFaultsTheyGuard) {
     };
     const Case cases[] = {
         {"negative scale", [&] { screen->setScaleX(-1); }, [&] { screen->setScaleX(1); }, "has scale (-1, "},
-        {"item out of range", [] { WhichBangalsSelect = 15; }, [] { WhichBangalsSelect = 0; },
-         "WhichBangalsSelect = 15, outside 0..14"},
+        {"item out of range", [] { WhichBangalsSelect = 11; }, [] { WhichBangalsSelect = 0; },
+         "WhichBangalsSelect = 11, outside 0..10"},
+        {"a none item kept as worn", [] { WhichEyeballSelect = 21; }, [] { WhichEyeballSelect = 0; },
+         "WhichEyeballSelect = 21, outside 0..20"},
         {"half a picture", [&] { std::ofstream(so.dataDir + "Tovelin_girl1.png") << "\x89PNG\r\n\x1a\n"; },
          [&] { fs::remove(so.dataDir + "Tovelin_girl1.png"); }, "incomplete picture Tovelin_girl1.png"},
         {"input held", [&] { d.getEventDispatcher()->setHeld(true); },

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "DressUpCategories.h"
+#include "MakeUpCategories.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -168,34 +171,37 @@ const char* const kSingles[] = {
     "e001.plist", "e002.plist", "e003.plist", "e004.plist", "e005.plist", "Other button.mp3", "TapSound.mp3",
     "star.mp3", "click.mp3", "click_btn.mp3", "camera1.mp3", "p1_magical.mp3", "prizeBlinkForever.mp3",
     "TovelinBgMusic.mp3"};
+// Families the category tables do not list (those come from the tables
+// below): the level choices, the panel's controls, the backgrounds, the
+// picker's buttons, and the dress-up bride's make-up pictures.
 const Family kFamilies[] = {
-    {"img_levelitem%d.png", 1, 2},          {"makeup_panelitem%d.png", 1, 12},
-    {"img_extrapanelitem%d.png", 1, 5},     {"makeup_hairuse_%d.png", 1, 20},
-    {"makeup_eyeball_use_%d.png", 1, 20},   {"makeup_eyeshadow_use_%d.png", 1, 20},
-    {"makeup_eyelash_use_%d.png", 1, 20},   {"makeup_lip_use_%d.png", 1, 20},
-    {"makeup_earing_use_%d.png", 1, 20},    {"makeup_blush_use_%d.png", 1, 20},
-    {"makeup_necklace_use_%d.png", 1, 40},  {"makeup_tattouse_%d.png", 1, 20},
-    {"makeup_tiara_use_%d.png", 1, 20},     {"makeup_bindi_use_%d.png", 1, 20},
-    {"makeup_necklaceuse_%d.png", 1, 20},   {"makeup_hair_thumb%d.png", 1, 21},
-    {"makeup_eyeball_thumb%d.png", 1, 21},  {"makeup_eyelash_thumb%d.png", 1, 21},
-    {"makeup_eyeshadow_thumb%d.png", 1, 21}, {"makeup_blushthumb%d.png", 1, 21},
-    {"makeup_lipthumb%d.png", 1, 21},       {"makeup_earingthumb%d.png", 1, 21},
-    {"makeup_tattothumb%d.png", 1, 21},     {"makeup_tiarathumb%d.png", 1, 21},
-    {"makeup_bindithumb%d.png", 1, 21},     {"makeup_necklace_thumb%d.png", 1, 21},
-    {"makeup_necklacethumb%d.png", 1, 41},  {"dressup_Bg%d.png", 1, 9},
-    {"dressup_bottomitem%d.png", 1, 5},     {"imgparticle_btn%d.png", 1, 5},
+    {"img_levelitem%d.png", 1, 2},          {"img_extrapanelitem%d.png", 1, 5},
+    {"dressup_Bg%d.png", 1, 9},             {"imgparticle_btn%d.png", 1, 5},
     {"dressupeyeball_use%d.png", 1, 20},    {"dressup_lipuse%d.png", 1, 20},
     {"dressup_eyeshadowuse_%d.png", 1, 20}, {"dressup_eyelashuse_%d.png", 1, 20},
     {"dressup_hairuse_%d.png", 1, 20},      {"dressup_earinguse_%d.png", 1, 20},
     {"dressup_blushuse_%d.png", 1, 20},     {"dressup_noseringuse_%d.png", 1, 40},
     {"dressup_tikouse_%d.png", 1, 20},      {"dressup_tiarause_%d.png", 1, 20},
     {"dressup_bindiuse_%d.png", 1, 20},     {"dressup_necklaceuse_%d.png", 1, 20},
-    {"dressup_dressuse_%d.png", 1, 25},     {"dressup_necklacedress_use%d.png", 1, 20},
-    {"dressup_bracelate_use%d.png", 1, 10}, {"dressup_waistbeltuse_%d.png", 1, 20},
-    {"dressup_propsuse_%d.png", 1, 20},     {"dressup_paneldress%d.png", 1, 25},
-    {"dressup_panelbukay%d.png", 1, 20},    {"dressup_panelwaistbelt%d.png", 1, 20},
-    {"dressup_panelnecklace%d.png", 1, 20}, {"dressup_panelbracelate%d.png", 1, 10},
 };
+
+// Each studio's category table: its buttons, every thumbnail and every item
+// picture (a make-up list's last thumbnail is its none item, with no picture).
+std::vector<Family> categoryFamilies() {
+    std::vector<Family> out{{"makeup_panelitem%d.png", 1, makeup::kCategoryCount},
+                            {"dressup_bottomitem%d.png", 1, dressup::kCategoryCount}};
+    for (int c = 1; c <= makeup::kCategoryCount; ++c) {
+        const makeup::Category& k = makeup::kCategories[c];
+        out.push_back({k.thumbPattern, 1, k.count});
+        out.push_back({k.picture, 1, k.count - 1});
+    }
+    for (int c = 1; c <= dressup::kCategoryCount; ++c) {
+        const dressup::Category& k = dressup::kCategories[c];
+        out.push_back({k.thumbPattern, 1, k.count});
+        out.push_back({k.picture, 1, k.count});
+    }
+    return out;
+}
 
 std::string fill(const char* pattern, int i) {
     char buf[128];
@@ -207,7 +213,9 @@ TEST(ArtManifest, HoldsTheFullDesignedSet) {
     auto m = manifest();
     ASSERT_FALSE(m.empty()) << "tools/artgen/manifest.txt is missing or empty";
     for (const char* n : kSingles) EXPECT_TRUE(m.count(n)) << n;
-    for (const Family& f : kFamilies)
+    std::vector<Family> families(std::begin(kFamilies), std::end(kFamilies));
+    for (const Family& f : categoryFamilies()) families.push_back(f);
+    for (const Family& f : families)
         for (int i = f.from; i <= f.to; ++i) EXPECT_TRUE(m.count(fill(f.pattern, i))) << fill(f.pattern, i);
     for (auto& t : particleTextures()) EXPECT_TRUE(m.count(t)) << "particle picture " << t;
 }

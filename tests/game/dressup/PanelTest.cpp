@@ -238,18 +238,18 @@ TEST_F(Panels, ADragThatScrollsDoesNotPickAndAReleaseOutsideTheStripNeverPicks) 
     DressUpView& v = *view;
     openCategory(1);
     v.dress_scroll->jumpToLeft();
-    const Vec2 thumb = worldOf(v.dress_item[2]);
+    const Vec2 thumb = worldOf(v.ThumbsOf(1)[2]);
     s().drag(thumb.x + 150, thumb.y, thumb.x, thumb.y, 0.3);  // ends on thumbnail 2
     EXPECT_EQ(WhichDressSelect, 1);
     EXPECT_NE(v.bg_sprite->getNumberOfRunningActions(), 0u);  // the scroll lock
     s().wait(1.5);
     // Released below the strip (y under 119 − 132 in the layer): no pick.
     v.dress_scroll->jumpToLeft();
-    v.dress_item[3]->setPositionY(-100);  // moved under the strip line for this check
-    tapNode(v.dress_item[3]);
+    v.ThumbsOf(1)[3]->setPositionY(-100);  // moved under the strip line for this check
+    tapNode(v.ThumbsOf(1)[3]);
     s().frames(1);
     EXPECT_EQ(WhichDressSelect, 1);
-    v.dress_item[3]->setPositionY(130.5f);
+    v.ThumbsOf(1)[3]->setPositionY(130.5f);
     pick(1, 3);
     EXPECT_EQ(WhichDressSelect, 3);
 }

@@ -189,7 +189,7 @@ TEST_F(MakeUpStudio, EarringPickDimsTheRotationControlsUntilThePanelCloses) {
 TEST_F(MakeUpStudio, HairNoneItemLeavesNoHighlightAndCanBeHitAgain) {
     ASSERT_NE(open(), nullptr);
     pick(1, 21);
-    EXPECT_EQ(view->hair_thumb[1]->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(view->ThumbsOf(1)[1]->getNumberOfRunningActions(), 0u);
     const auto mark = audioMark();
     pick(1, 21);
     EXPECT_EQ(effectsSince(mark), (Effects{kTap, kStar}));
@@ -259,18 +259,18 @@ TEST_F(MakeUpStudio, OpeningATiaraCategoryShowsSliderAndPanelOnlyWithATiaraWorn)
     selectCategory(7);
     EXPECT_TRUE(view->hue_slider->isVisible());
     EXPECT_TRUE(view->extra_panel_open);
-    EXPECT_GT(view->tiara_thumb[3]->getNumberOfRunningActions(), 0u);
+    EXPECT_GT(view->ThumbsOf(7)[3]->getNumberOfRunningActions(), 0u);
 }
 
 TEST_F(MakeUpStudio, BindiThumbnailsAreSmallerInFullSizeFrames) {
     ASSERT_NE(open(), nullptr);
     selectCategory(11);
-    EXPECT_FLOAT_EQ(view->bindi_thumb[4]->getScale(), 0.8f);
+    EXPECT_FLOAT_EQ(view->ThumbsOf(11)[4]->getScale(), 0.8f);
     EXPECT_FLOAT_EQ(view->item_frame[4]->getScale(), 1.0f);
-    EXPECT_FLOAT_EQ(view->hair_thumb[4]->getScale(), 0);
+    EXPECT_FLOAT_EQ(view->ThumbsOf(1)[4]->getScale(), 0);
     selectCategory(12);
     EXPECT_FLOAT_EQ(view->item_frame[4]->getScale(), 0);  // the necklace list has no frames
-    EXPECT_FLOAT_EQ(view->necklace_thumb[4]->getScale(), 1.0f);
+    EXPECT_FLOAT_EQ(view->ThumbsOf(12)[4]->getScale(), 1.0f);
 }
 
 TEST_F(MakeUpStudio, CategoryChangeDuringANoneItemPulseLeavesOnlyTheNewList) {
@@ -280,7 +280,7 @@ TEST_F(MakeUpStudio, CategoryChangeDuringANoneItemPulseLeavesOnlyTheNewList) {
     pick(3, 21, 0);     // its 0.4 s pulse has only begun
     selectCategory(4);  // same bar page, no lock
     ASSERT_EQ(view->selected_category, 4);
-    for (int c = 1; c <= 12; ++c) {
+    for (int c = 1; c <= MakeUpView::CategoryCount(); ++c) {
         if (c == 4) continue;
         for (int n = 1; n <= MakeUpView::ThumbCountOf(c); ++n)
             EXPECT_FLOAT_EQ(view->ThumbsOf(c)[n]->getScale(), 0) << "category " << c << " item " << n;

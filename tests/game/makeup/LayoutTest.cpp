@@ -37,11 +37,11 @@ TEST_F(MakeUpStudio, OpensWithItsFurnitureAtTheDesignPoints) {
         {v.side_up_btn, v.side_panel, 710, 934, 3},
         {v.item_scroll, v.side_panel, 705, 620, 0},
         {v.item_frame[1], v.item_scroll->getInnerContainer(), 100, 2660, 0},
-        {v.tiara_thumb[1], v.item_scroll->getInnerContainer(), 93, 2665, 0},
-        {v.eyeshadow_thumb[21], v.item_scroll->getInnerContainer(), 98, 63, 0},
-        {v.necklace_thumb[21], v.item_scroll->getInnerContainer(), 100, 60, 0},
-        {v.nosering_thumb[1], v.item_scroll->getInnerContainer(), 100, 5253, 0},
-        {v.nosering_thumb[41], v.item_scroll->getInnerContainer(), 100, 53, 0},
+        {v.ThumbsOf(7)[1], v.item_scroll->getInnerContainer(), 93, 2665, 0},
+        {v.ThumbsOf(4)[21], v.item_scroll->getInnerContainer(), 98, 63, 0},
+        {v.ThumbsOf(12)[21], v.item_scroll->getInnerContainer(), 100, 60, 0},
+        {v.ThumbsOf(9)[1], v.item_scroll->getInnerContainer(), 100, 5253, 0},
+        {v.ThumbsOf(9)[41], v.item_scroll->getInnerContainer(), 100, 53, 0},
         {v.hue_slider, &v, 65, 599, 0},
         {v.extra_panel, &v, 22, static_cast<float>(-1.3 * 44), 50},
         {v.extra_panel_bg, v.extra_panel, 356, 289, 0},
@@ -75,14 +75,14 @@ TEST_F(MakeUpStudio, OpensWithItsFurnitureAtTheDesignPoints) {
     EXPECT_EQ(v.selected_category, 1);
     EXPECT_EQ(v.bar_page, 0);
     // Names follow the members; array entries carry their index.
-    EXPECT_EQ(v.earring_thumb[5]->getName(), "earring_thumb[5]");
+    EXPECT_EQ(v.ThumbsOf(8)[5]->getName(), "earring_thumb[5]");
     EXPECT_EQ(v.bottom_item[3]->getName(), "bottom_item[3]");
     EXPECT_EQ(v.tool_particles->getName(), "tool_particles");
 }
 
 TEST_F(MakeUpStudio, OnlyTheHairListCanBeHitAfterCreation) {
     ASSERT_NE(open(), nullptr);
-    for (int c = 1; c <= 12; ++c) {
+    for (int c = 1; c <= MakeUpView::CategoryCount(); ++c) {
         SCOPED_TRACE(c);
         for (int n = 1; n <= MakeUpView::ThumbCountOf(c); ++n) {
             const bool shown = c == 1;
@@ -91,8 +91,8 @@ TEST_F(MakeUpStudio, OnlyTheHairListCanBeHitAfterCreation) {
     }
     // The hair button pulses, the worn hair wobbles.
     EXPECT_GT(view->bottom_item[1]->getNumberOfRunningActions(), 0u);
-    EXPECT_GT(view->hair_thumb[1]->getNumberOfRunningActions(), 0u);
-    EXPECT_EQ(view->hair_thumb[2]->getNumberOfRunningActions(), 0u);
+    EXPECT_GT(view->ThumbsOf(1)[1]->getNumberOfRunningActions(), 0u);
+    EXPECT_EQ(view->ThumbsOf(1)[2]->getNumberOfRunningActions(), 0u);
 }
 
 TEST_F(MakeUpStudio, FreshBrideShowsDefaultsAndHidesEveryAccessory) {
@@ -139,7 +139,7 @@ TEST_F(MakeUpStudio, BrideIsComposedFromTheSharedStateWithPositionsReset) {
     EXPECT_EQ(v.hair_sprite->getPictureName(), "makeup_hairuse_4.png");
     EXPECT_FLOAT_EQ(v.hair_sprite->getHue(), 2.5f);
     EXPECT_FLOAT_EQ(v.hue_slider->getValue(), 2.5f);
-    EXPECT_GT(v.hair_thumb[4]->getNumberOfRunningActions(), 0u);
+    EXPECT_GT(v.ThumbsOf(1)[4]->getNumberOfRunningActions(), 0u);
     EXPECT_TRUE(v.tiara_sprite->isVisible());
     EXPECT_FLOAT_EQ(v.tiara_sprite->getRotation(), 7);
     EXPECT_EQ(TiaraPos, Vec2(392, 835));
@@ -211,6 +211,6 @@ TEST_F(MakeUpStudio, ChoicesOutsideTheListsOpenWithoutAHighlight) {
     ASSERT_NE(open(), nullptr);
     EXPECT_EQ(view->hair_sprite->getPictureName(), "makeup_hairuse_99.png");  // missing: drawn as nothing
     selectCategory(7);
-    for (int n = 1; n <= 21; ++n) EXPECT_EQ(view->tiara_thumb[n]->getNumberOfRunningActions(), 0u) << n;
+    for (int n = 1; n <= 21; ++n) EXPECT_EQ(view->ThumbsOf(7)[n]->getNumberOfRunningActions(), 0u) << n;
     EXPECT_TRUE(view->extra_panel_open);
 }

@@ -1,6 +1,8 @@
 // Paging the category bar (arrows and swipe), paging and scrolling the item
 // list, the input locks, and the ways out with their gates, fades and the
 // once-a-day review prompt.
+#include <vector>
+
 #include "MakeUpStudioFixture.h"
 #include "engine/platform/UserDefault.h"
 
@@ -105,32 +107,56 @@ TEST_F(Navigation, ListArrowsPageTheListAndDimAtTheEnds) {
     ASSERT_NE(open(), nullptr);
     struct Expect {
         int page;
-        float percent;
+        float percent;  // below 0: past the end, where the scroll view settles it
         std::uint8_t up, down;
     };
-    const Expect steps[] = {{1, 18, 255, 255}, {2, 36, 255, 255}, {3, 55, 255, 255},
-                            {4, 73, 255, 255}, {5, 91, 255, 255}, {6, 100, 255, 150}};
-    for (const Expect& e : steps) {
-        SCOPED_TRACE(e.page);
-        tapNode(view->side_down_btn);
+    // The 21-item lists, and the nose ring's 41: 9 % a page, the last asking for 108.
+    std::vector<Expect> longSteps;
+    for (int p = 1; p <= 11; ++p) longSteps.push_back({p, 9.0f * static_cast<float>(p), 255, 255});
+    longSteps.push_back({12, -1, 255, 150});
+    struct List {
+        int category;
+        float range;  // content height less the view's 500
+        std::vector<Expect> steps;
+    };
+    const List lists[] = {{1,
+                           2220,
+                           {{1, 18, 255, 255},
+                            {2, 36, 255, 255},
+                            {3, 55, 255, 255},
+                            {4, 73, 255, 255},
+                            {5, 91, 255, 255},
+                            {6, 100, 255, 150}}},
+                          {9, 4810, longSteps}};
+    for (const List& list : lists) {
+        SCOPED_TRACE(list.category);
+        if (list.category != 1) selectCategory(list.category);
+        for (const Expect& e : list.steps) {
+            SCOPED_TRACE(e.page);
+            tapNode(view->side_down_btn);
+            s().wait(1.1);
+            EXPECT_EQ(view->side_page, e.page);
+            if (e.percent >= 0) {
+                EXPECT_NEAR(view->item_scroll->getInnerContainerPosition().y, -list.range * (1 - e.percent / 100),
+                            1.0);
+            }
+            EXPECT_EQ(view->side_up_btn->getOpacity(), e.up);
+            EXPECT_EQ(view->side_down_btn->getOpacity(), e.down);
+        }
+        const int last = list.steps.back().page;
+        tapNode(view->side_down_btn);  // dimmed
         s().wait(1.1);
-        EXPECT_EQ(view->side_page, e.page);
-        EXPECT_NEAR(view->item_scroll->getInnerContainerPosition().y, -2220 * (1 - e.percent / 100), 1.0);
-        EXPECT_EQ(view->side_up_btn->getOpacity(), e.up);
-        EXPECT_EQ(view->side_down_btn->getOpacity(), e.down);
+        EXPECT_EQ(view->side_page, last);
+        tapNode(view->side_up_btn);
+        s().wait(1.1);
+        EXPECT_EQ(view->side_page, last - 1);
     }
-    tapNode(view->side_down_btn);  // dimmed
-    s().wait(1.1);
-    EXPECT_EQ(view->side_page, 6);
-    tapNode(view->side_up_btn);
-    s().wait(1.1);
-    EXPECT_EQ(view->side_page, 5);
 }
 
 TEST_F(Navigation, DraggingTheListLocksTapsForHalfASecondAfterTheLastScroll) {
     ASSERT_NE(open(), nullptr);
     // Drag the list up by 200 units, then hold still so nothing glides on.
-    const Vec2 from = worldOf(view->hair_thumb[3]);
+    const Vec2 from = worldOf(view->ThumbsOf(1)[3]);
     s().down(from.x, from.y);
     s().frames(1);
     for (int k = 1; k <= 20; ++k) {
@@ -144,36 +170,65 @@ TEST_F(Navigation, DraggingTheListLocksTapsForHalfASecondAfterTheLastScroll) {
     EXPECT_EQ(WhichHairSelect, 1);  // the drag's own end picked nothing
     // 0.3 s after the last move: still locked.
     s().frames(3);
-    tapNode(view->hair_thumb[5]);
+    tapNode(view->ThumbsOf(1)[5]);
     EXPECT_EQ(WhichHairSelect, 1);
     s().wait(0.4);
-    tapNode(view->hair_thumb[5]);
+    tapNode(view->ThumbsOf(1)[5]);
     EXPECT_EQ(WhichHairSelect, 5);
 }
 
 TEST_F(Navigation, ScrollPositionSetsTheListPage) {
     ASSERT_NE(open(), nullptr);
-    view->touch_location = Vec2(700, 600);  // over the list
     struct Case {
         float y;
         int page;
         std::uint8_t up, down;
     };
-    const Case cases[] = {{-2131, 0, 150, 255}, {-1700, 1, 255, 255}, {-950, 2, 255, 255},
-                          {-480, 4, 255, 255},  {-50, 5, 255, 150},   {-2220, 5, 255, 150}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.y);
-        view->item_scroll->setInnerContainerPosition(Vec2(0, c.y));
-        view->scrollEvent(view->item_scroll, engine::ScrollView::EventType::SCROLLING);
-        EXPECT_EQ(view->side_page, c.page);
-        EXPECT_EQ(view->side_up_btn->getOpacity(), c.up);
-        EXPECT_EQ(view->side_down_btn->getOpacity(), c.down);
+    struct List {
+        int category;
+        std::vector<Case> cases;  // in order: each starts where the one before left the page
+    };
+    // A position that meets no threshold (the very top of a list) keeps the page.
+    const List lists[] = {
+        {1,
+         {{-2131, 0, 150, 255},
+          {-1700, 1, 255, 255},
+          {-950, 2, 255, 255},
+          {-480, 4, 255, 255},
+          {-50, 5, 255, 150},
+          {-2220, 5, 255, 150}}},
+        {9,
+         {{-4721, 0, 150, 255},
+          {-4338, 1, 255, 255},
+          {-3000, 4, 255, 255},
+          {-2000, 6, 255, 255},
+          {-1000, 9, 255, 255},
+          {-835, 10, 255, 255},
+          {-400, 11, 255, 150},
+          {-4810, 11, 255, 150}}},
+    };
+    for (const List& list : lists) {
+        SCOPED_TRACE(list.category);
+        if (list.category != 1) {
+            s().wait(0.6);  // the last scroll's lock
+            selectCategory(list.category);
+            ASSERT_EQ(view->selected_category, list.category);
+        }
+        view->touch_location = Vec2(700, 600);  // over the list
+        for (const Case& c : list.cases) {
+            SCOPED_TRACE(c.y);
+            view->item_scroll->setInnerContainerPosition(Vec2(0, c.y));
+            view->scrollEvent(view->item_scroll, engine::ScrollView::EventType::SCROLLING);
+            EXPECT_EQ(view->side_page, c.page);
+            EXPECT_EQ(view->side_up_btn->getOpacity(), c.up);
+            EXPECT_EQ(view->side_down_btn->getOpacity(), c.down);
+        }
     }
     // Outside the list nothing changes.
     view->touch_location = Vec2(300, 600);
     view->item_scroll->setInnerContainerPosition(Vec2(0, -1700));
     view->scrollEvent(view->item_scroll, engine::ScrollView::EventType::SCROLLING);
-    EXPECT_EQ(view->side_page, 5);
+    EXPECT_EQ(view->side_page, 11);
 }
 
 TEST_F(Navigation, NextButtonWorksOnlyWhenShown) {
