@@ -886,12 +886,14 @@ void addDressup(Registry& r) {
         place(r, numbered("dressup_bracelate_use%d.png", i), "dressup_bangles", 177, 530, [i](cairo_t* cr) { bangles(cr, i); });
 
     cardThumbs(r, "dressup_paneldress%d.png", "dressup_paneldress", 25, 150, 250, [](cairo_t* cr, int i) { dress(cr, i); });
-    cardThumbs(r, "dressup_panelbukay%d.png", "dressup_panelbukay", 20, 120, 170, [](cairo_t* cr, int i) { prop(cr, i); });
-    cardThumbs(r, "dressup_panelwaistbelt%d.png", "dressup_panelwaistbelt", 20, 120, 170,
+    // The shared panel's cards are 128 tall: the accessory panel's down arrow
+    // stands just above the row.
+    cardThumbs(r, "dressup_panelbukay%d.png", "dressup_panelbukay", 20, 120, 128, [](cairo_t* cr, int i) { prop(cr, i); });
+    cardThumbs(r, "dressup_panelwaistbelt%d.png", "dressup_panelwaistbelt", 20, 120, 128,
                [](cairo_t* cr, int i) { waistBelt(cr, i); });
-    cardThumbs(r, "dressup_panelnecklace%d.png", "dressup_panelnecklace", 20, 120, 170,
+    cardThumbs(r, "dressup_panelnecklace%d.png", "dressup_panelnecklace", 20, 120, 128,
                [](cairo_t* cr, int i) { dressNecklace(cr, i); });
-    cardThumbs(r, "dressup_panelbracelate%d.png", "dressup_panelbracelate", 10, 120, 170,
+    cardThumbs(r, "dressup_panelbracelate%d.png", "dressup_panelbracelate", 10, 120, 128,
                [](cairo_t* cr, int i) { bangles(cr, i); });
 }
 
