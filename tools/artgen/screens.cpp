@@ -219,16 +219,18 @@ void chevron(cairo_t* cr, double s) {  // points right
 void badge(cairo_t* cr, int w, int h, Rgb base, const std::function<void(cairo_t*, double)>& icon,
            const std::string& caption = "") {
     squashed(cr, kStretch, [&] {
-        double sh = h / kStretch, r = std::min(w, static_cast<int>(sh)) * 0.44;
-        double cy = caption.empty() ? sh / 2 : sh / 2 - 4;
+        // A caption sits over the disc's lower edge; the disc keeps clear of
+        // the top, where the button above ends in its own caption.
+        double sh = h / kStretch, r = std::min(w, static_cast<int>(sh)) * (caption.empty() ? 0.44 : 0.42);
+        double cy = caption.empty() ? sh / 2 : sh / 2 + 1;
         roundButton(cr, w / 2.0, cy, r, base, [&](double rr) { icon(cr, rr * 0.95); });
         if (!caption.empty()) {
-            double tw = std::min(w - 6.0, textWidth(cr, caption, 15) + 16);
-            roundRect(cr, (w - tw) / 2, sh - 24, tw, 21, 10);
+            const double natural = textWidth(cr, caption, 100) * kLabelCap / 72.9;
+            const double tw = std::min(w - 2.0, natural + 14);
+            roundRect(cr, (w - tw) / 2, sh - 24.5, tw, 24, 12);
             setRgb(cr, kMaroon);
             cairo_fill(cr);
-            text(cr, caption, w / 2.0, sh - 13.5, std::min(15.0, 15 * (w - 22.0) / textWidth(cr, caption, 15)), kCream,
-                 kMaroon, 0);
+            capsLabel(cr, caption, w / 2.0, sh - 12.5, kLabelCap, tw - 7, kCream);
         }
     });
 }
@@ -635,13 +637,18 @@ void addScreens(Registry& r) {
         });
     });
     // The item panel's close: narrow enough to stay clear of the accessory
-    // panel's reset beside it, taller (transparent above and below) for the finger.
-    r.fixed("dresspanel_close_icon.png", "buttons", 58, 100, [](cairo_t* cr) {
-        cairo_translate(cr, 0, 13);
+    // panel's reset beside it, taller (transparent above and below) for the
+    // finger, as far as the next arrow below it allows.
+    r.fixed("dresspanel_close_icon.png", "buttons", 58, 104, [](cairo_t* cr) {
+        cairo_translate(cr, 0, 15);
         badge(cr, 58, 74, hex(0xD93A4A), iconClose);
     });
-    // The popup's close stands 355 right of the centre: 56 wide keeps it inside the screen.
-    r.fixed("PA_close.png", "popup", 56, 88, [](cairo_t* cr) { badge(cr, 56, 88, hex(0xD93A4A), iconClose); });
+    // The popup's close stands 355 right of the centre: 56 wide keeps it
+    // inside the screen; it is taller than it shows, for the finger.
+    r.fixed("PA_close.png", "popup", 56, 120, [](cairo_t* cr) {
+        cairo_translate(cr, 0, 16);
+        badge(cr, 56, 88, hex(0xD93A4A), iconClose);
+    });
     r.fixed("visit_Share_1.png", "popup", 240, 110, [](cairo_t* cr) {
         squashed(cr, kStretch, [&] {
             pillButton(cr, 8, 10, 224, 66, hex(0x2B86C8));
@@ -656,12 +663,17 @@ void addScreens(Registry& r) {
         cairo_set_source_rgba(cr, 0.08, 0.02, 0.06, 0.7);
         cairo_paint(cr);
     });
-    r.fixed("imgpanel_prevNext.png", "buttons", 64, 72, [](cairo_t* cr) {
+    // The page arrows take touches in a transparent margin round the disc:
+    // 74 across (as far as the category cards beside the bar's arrows allow),
+    // 96 along, where nothing else stands.
+    r.fixed("imgpanel_prevNext.png", "buttons", 74, 96, [](cairo_t* cr) {
+        cairo_translate(cr, 5, 12);
         squashed(cr, 1.11, [&] { roundButton(cr, 31, 31, 28, kRose, [&](double s) { chevron(cr, s * 1.1); }); });
     });
-    // The four arrows stand 50 apart across and 41 along: 44 x 50 each keeps
-    // them apart from one another and from the colour slider beside them.
-    r.fixed("img_extracontrol_Btn.png", "panels", 44, 50, [](cairo_t* cr) {
+    // The four arrows stand 50 apart across and 41 along: 44 x 56 each
+    // keeps them apart from one another and from the colour slider beside them.
+    r.fixed("img_extracontrol_Btn.png", "panels", 44, 56, [](cairo_t* cr) {
+        cairo_translate(cr, 0, 3);
         squashed(cr, 1.11, [&] { roundButton(cr, 21, 21, 19.5, hex(0x7B4BB7), [&](double s) { chevron(cr, s * 1.1); }); });
     });
     static const char* extraWords[] = {"", "BIGGER", "SMALLER", "TURN", "TURN", "RESET"};
