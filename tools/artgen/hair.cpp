@@ -321,33 +321,10 @@ void braidFlowers(cairo_t* cr, const Curve& k, double w0, double w1, int count, 
     }
 }
 
+// A bun of twisted hair: a shadowed core with coils wound round it, each coil
+// a crescent lobe shaded from its inner to its outer edge, with strands along
+// it, so the bun reads as wound hair (not a disc) in dark colours too.
 void bun(cairo_t* cr, Rgb base, V c, double r) {
-    circle(cr, c.x, c.y, r);
-    cairo_pattern_t* p = cairo_pattern_create_radial(c.x - r * 0.3, c.y + r * 0.35, r * 0.1, c.x, c.y, r);
-    addStop(p, 0, lighten(base, 0.3));
-    addStop(p, 0.6, base);
-    addStop(p, 1, darken(base, 0.4));
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    // coiled strands
-    cairo_save(cr);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (int k = 0; k < 4; ++k) {
-        double rr = r * (0.85 - k * 0.2);
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, c.x + k * r * 0.05, c.y - k * r * 0.04, rr, 0.4 + k * 0.9, 0.4 + k * 0.9 + 3.6);
-        cairo_set_line_width(cr, k % 2 ? 1.6 : 2.4);
-        setRgb(cr, lighten(base, 0.4), 0.35);
-        cairo_stroke(cr);
-    }
-    cairo_restore(cr);
-}
-
-// A twisted chignon: a shadowed core with coils wound round it, each coil a
-// crescent lobe shaded from its inner to its outer edge with a strand along
-// it, so the bun reads as wound hair in dark colours too.
-void chignon(cairo_t* cr, Rgb base, V c, double r) {
     ellipse(cr, c.x + r * 0.06, c.y - r * 0.1, r * 1.04, r * 1.0);
     setRgb(cr, darken(base, 0.7), 0.45);
     cairo_fill(cr);
@@ -547,7 +524,7 @@ void hair(cairo_t* cr, int i) {
              // the side is swept back from the temple into the bun
         drawLock(cr, b, mk({C - 146, 660}, {C - 192, 628}, {C - 214, 580}, {C - 204, 528}, 58, 44, 0.15), 4);
         cap(cr, b, 862, 180, 590, 590);
-        chignon(cr, b, {C - 204, 512}, 60);
+        bun(cr, b, {C - 204, 512}, 60);
         flowerRing(cr, {C - 204, 512}, 58, 12, 9, fl, 30, 330);
         jasmineStrings(cr, {C - 240, 462}, 3, 14, 6, 22, kJasmine);
         break;
