@@ -881,13 +881,15 @@ void addScreens(Registry& r) {
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     });
-    r.fixed("slider_btnlight.png", "panels", 48, 40, [](cairo_t* cr) {
+    // The knob is longer along the track than its disc (a transparent margin
+    // each side), as long as the show/hide toggle below the slider allows.
+    r.fixed("slider_btnlight.png", "panels", 60, 40, [](cairo_t* cr) {
         cairo_save(cr);
         cairo_scale(cr, 1.25, 1);
-        circle(cr, 19.2, 20, 17.5);
-        fillRadial(cr, {1, 1, 1}, 19.2, 20, 17.5, 0.5, 0.12);
+        circle(cr, 24, 20, 17.5);
+        fillRadial(cr, {1, 1, 1}, 24, 20, 17.5, 0.5, 0.12);
         cairo_new_path(cr);
-        goldRing(cr, 19.2, 20, 16.5, 4);
+        goldRing(cr, 24, 20, 16.5, 4);
         cairo_restore(cr);
     });
 
