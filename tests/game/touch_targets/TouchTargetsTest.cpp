@@ -68,11 +68,11 @@ protected:
     };
 
     void clear() { targets.clear(); }
-    // A sprite's hit box, cut to the window (and a clip); nothing when hidden or collapsed.
-    void add(const Node* n, const Rect& clip = kWindow, const std::string& name = "") {
+    // A sprite's hit box, cut to the window; nothing when hidden, transparent or collapsed.
+    void add(const Node* n) {
         if (!n || !Shown(n) || n->getOpacity() == 0) return;
-        const Rect box = Intersect(Intersect(WorldRect(n->getParent(), n->getBoundingBox()), kWindow), clip);
-        if (!box.isEmpty()) targets.push_back({name.empty() ? n->getName() : name, box});
+        const Rect box = Intersect(WorldRect(n->getParent(), n->getBoundingBox()), kWindow);
+        if (!box.isEmpty()) targets.push_back({n->getName(), box});
     }
     // A slider takes touches on its track and its thumb, wherever the thumb can go.
     void addSlider(const engine::Slider* s) {
