@@ -124,65 +124,73 @@ void bodySilhouette(cairo_t* cr, const Pose& pose) {
     torsoPath(cr);
 }
 
-// A relaxed hand at the end of the forearm: palm, four fingers curled in
-// towards the body (round the stems when a prop is held) and, on a hand that
-// holds nothing, a thumb (the holding hand's thumb is a picture of its own,
-// over the prop).
+// A relaxed hand at the end of the forearm: a palm shaded like the forearm
+// (the same gradient across the same direction, so no seam shows where they
+// meet), four fingers curled in towards the body (round the stems when a
+// prop is held) and, on a hand that holds nothing, a thumb (the holding
+// hand's thumb is a picture of its own, over the prop).
 void relaxedHand(cairo_t* cr, const Arm& a, bool withThumb) {
     const double dl = std::hypot(a.hand.x - a.wrist.x, a.hand.y - a.wrist.y);
     const Pt d{(a.hand.x - a.wrist.x) / dl, (a.hand.y - a.wrist.y) / dl};
-    Pt n{-d.y, d.x};
+    const Pt across{-d.y, d.x};  // segment()'s shading direction
+    Pt n = across;
     if (n.x * (C - a.hand.x) - n.y * 50 < 0) n = {-n.x, -n.y};  // towards the body and down
-    auto at = [&](double along, double across) { return Pt{a.hand.x + d.x * along + n.x * across, a.hand.y + d.y * along + n.y * across}; };
-    auto outline = [&](double w) {
-        cairo_set_line_width(cr, w);
-        setRgb(cr, darken(skinShadow(), 0.1), 0.9);
-        cairo_stroke(cr);
+    auto at = [&](double along, double off) { return Pt{a.hand.x + d.x * along + n.x * off, a.hand.y + d.y * along + n.y * off}; };
+    auto armShade = [&](Pt c, double w) {
+        cairo_pattern_t* p = cairo_pattern_create_linear(c.x + across.x * w, c.y + across.y * w, c.x - across.x * w,
+                                                         c.y - across.y * w);
+        addStop(p, 0, skinShadow());
+        addStop(p, 0.42, lighten(skin(), 0.1));
+        addStop(p, 1, skinShadow());
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
     };
-    // fingers, the far one first
+    const Rgb line = darken(skinShadow(), 0.12);
+    // Fingers, the far one first: each a capsule from the knuckles, bending
+    // towards the palm side; the holding hand's wrap round the stems.
+    const bool holds = !withThumb;
+    static const double lens[] = {10.5, 13, 12.5, 10};
     for (int k = 3; k >= 0; --k) {
-        const double s = -5.5 + k * 3.7, len = k == 3 ? 7 : (k == 0 ? 8 : 10);
-        const Pt p0 = at(5, s), p1 = at(5 + len, s + 1.5), p2 = at(6 + len, s + 6);
+        const double s = -6.3 + k * 4.1, len = lens[k];
+        const Pt p0 = at(6, s);
+        const Pt p1 = holds ? at(6 + len * 0.95, s + 0.8) : at(6 + len * 0.8, s + 0.6);
+        const Pt p2 = holds ? at(5 + len * 0.75, s + len * 0.62) : at(6 + len * 1.05, s + len * 0.28);
         for (int pass = 0; pass < 2; ++pass) {
             cairo_move_to(cr, p0.x, p0.y);
             cairo_curve_to(cr, p1.x, p1.y, p1.x, p1.y, p2.x, p2.y);
             cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-            if (pass == 0) {
-                outline(5.6);
-            } else {
-                cairo_set_line_width(cr, 4.0);
-                setRgb(cr, mix(skin(), skinShadow(), 0.25 + 0.1 * k));
-                cairo_stroke(cr);
-            }
+            cairo_set_line_width(cr, pass == 0 ? 4.9 : 3.6);
+            setRgb(cr, pass == 0 ? line : mix(skin(), skinShadow(), 0.12 + 0.1 * k), pass == 0 ? 0.85 : 1.0);
+            cairo_stroke(cr);
         }
+        // a light nail at the tip
+        ellipse(cr, p2.x - n.x * 0.6, p2.y - n.y * 0.6, 1.1, 1.1);
+        setRgb(cr, lighten(skin(), 0.45), 0.8);
+        cairo_fill(cr);
     }
-    // palm
-    const Pt w0 = at(-6, 0.5), k0 = at(6, 0.5);
-    limb(cr, w0, k0, 14, 16);
-    cairo_save(cr);
-    cairo_set_line_width(cr, 1.2);
-    setRgb(cr, darken(skinShadow(), 0.1), 0.9);
-    cairo_stroke_preserve(cr);
-    cairo_restore(cr);
-    skinFill(cr, a.hand.x - 14, a.hand.x + 14);
-    // knuckles
+    // Palm: from inside the forearm to the knuckles, widening a little.
+    const Pt w0 = at(-10, 0), k0 = at(7, 0.6);
+    limb(cr, w0, k0, 14.5, 17);
+    armShade(at(0, 0), 9.5);
+    // knuckle creases where the fingers leave the palm
     for (int k = 0; k < 3; ++k) {
-        const Pt q0 = at(4.5, -3.8 + k * 3.7), q1 = at(6.5, -3.8 + k * 3.7);
+        const Pt q0 = at(6.2, -4.2 + k * 4.1), q1 = at(8, -4.2 + k * 4.1);
         cairo_move_to(cr, q0.x, q0.y);
         cairo_line_to(cr, q1.x, q1.y);
     }
     cairo_set_line_width(cr, 0.8);
-    setRgb(cr, skinShadow(), 0.7);
+    setRgb(cr, skinShadow(), 0.6);
     cairo_stroke(cr);
     if (withThumb) {
-        const Pt t0 = at(-3, -6), t1 = at(7, -7.5);
-        limb(cr, t0, t1, 6.5, 5);
+        const Pt t0 = at(-4, -6.5), t1 = at(6.5, -9.5);
+        limb(cr, t0, t1, 6.6, 4.8);
         cairo_save(cr);
-        cairo_set_line_width(cr, 1);
-        setRgb(cr, darken(skinShadow(), 0.1), 0.9);
+        cairo_set_line_width(cr, 0.9);
+        setRgb(cr, line, 0.8);
         cairo_stroke_preserve(cr);
         cairo_restore(cr);
-        skinFill(cr, a.hand.x - 14, a.hand.x + 14);
+        armShade(at(0, -8), 5);
     }
 }
 
@@ -623,15 +631,16 @@ void waistBelt(cairo_t* cr, int i) {
 void bangles(cairo_t* cr, int i, const Pose& pose = kStudio) {
     Rgb g = gemColour(i + 3), gold = goldBase();
     Rgb glass = itemColour(i * 3 + 1, 0.85, 0.85);
-    const Pt elbow = pose.holding().elbow, wrist = pose.holding().wrist;
-    double ax = elbow.x - wrist.x, ay = elbow.y - wrist.y, l = std::hypot(ax, ay);
+    // They sit at the wrist, just behind the palm, and stack up the forearm.
+    const Pt wrist = pose.holding().wrist, hand = pose.holding().hand;
+    double ax = wrist.x - hand.x, ay = wrist.y - hand.y, l = std::hypot(ax, ay);
     ax /= l;
     ay /= l;
     double ang = std::atan2(ay, ax);
     int count = 4 + i % 4;
     for (int k = count - 1; k >= 0; --k) {
-        double d = 2 + k * 5.2;
-        double x = wrist.x + ax * d, y = wrist.y + ay * d;
+        double d = 13 + k * 4.6;
+        double x = hand.x + ax * d, y = hand.y + ay * d;
         bool isGold = (i % 2 == 0) ? (k % 2 == 0) : (k == 0 || k == count - 1);
         cairo_save(cr);
         cairo_translate(cr, x, y);
@@ -886,12 +895,14 @@ void addDressup(Registry& r) {
         place(r, numbered("dressup_bracelate_use%d.png", i), "dressup_bangles", 177, 530, [i](cairo_t* cr) { bangles(cr, i); });
 
     cardThumbs(r, "dressup_paneldress%d.png", "dressup_paneldress", 25, 150, 250, [](cairo_t* cr, int i) { dress(cr, i); });
-    cardThumbs(r, "dressup_panelbukay%d.png", "dressup_panelbukay", 20, 120, 170, [](cairo_t* cr, int i) { prop(cr, i); });
-    cardThumbs(r, "dressup_panelwaistbelt%d.png", "dressup_panelwaistbelt", 20, 120, 170,
+    // The shared panel's cards are 128 tall: the accessory panel's down arrow
+    // stands just above the row.
+    cardThumbs(r, "dressup_panelbukay%d.png", "dressup_panelbukay", 20, 120, 128, [](cairo_t* cr, int i) { prop(cr, i); });
+    cardThumbs(r, "dressup_panelwaistbelt%d.png", "dressup_panelwaistbelt", 20, 120, 128,
                [](cairo_t* cr, int i) { waistBelt(cr, i); });
-    cardThumbs(r, "dressup_panelnecklace%d.png", "dressup_panelnecklace", 20, 120, 170,
+    cardThumbs(r, "dressup_panelnecklace%d.png", "dressup_panelnecklace", 20, 120, 128,
                [](cairo_t* cr, int i) { dressNecklace(cr, i); });
-    cardThumbs(r, "dressup_panelbracelate%d.png", "dressup_panelbracelate", 10, 120, 170,
+    cardThumbs(r, "dressup_panelbracelate%d.png", "dressup_panelbracelate", 10, 120, 128,
                [](cairo_t* cr, int i) { bangles(cr, i); });
 }
 

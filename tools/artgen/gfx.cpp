@@ -355,6 +355,37 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, 
     cairo_restore(cr);
 }
 
+double capsLabel(cairo_t* cr, const std::string& s, double cx, double cy, double cap, double maxW, Rgb fill) {
+    cairo_save(cr);
+    useFont(cr, 100, false);
+    cairo_text_extents_t h;
+    cairo_text_extents(cr, "H", &h);
+    double size = cap * 100 / h.height;
+    useFont(cr, size, false);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, s.c_str(), &e);
+    const double edge = std::max(0.6, cap * 0.07);
+    double squeeze = std::min(1.0, maxW / (e.width + edge));
+    if (squeeze < 0.62) {  // too long even squeezed: smaller, never narrower
+        size *= squeeze / 0.62;
+        cap *= squeeze / 0.62;
+        squeeze = 0.62;
+        useFont(cr, size, false);
+        cairo_text_extents(cr, s.c_str(), &e);
+    }
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, squeeze, 1);
+    cairo_move_to(cr, -(e.x_bearing + e.width / 2), -(e.y_bearing + e.height / 2));
+    cairo_text_path(cr, s.c_str());
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, edge);
+    setRgb(cr, fill);
+    cairo_stroke_preserve(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return cap;
+}
+
 void noneSign(cairo_t* cr, double cx, double cy, double r) {
     cairo_save(cr);
     circle(cr, cx, cy, r);

@@ -16,6 +16,11 @@ namespace artgen {
 // layers (vertical scale 0.8): drawn 1.25 times taller, they look natural.
 constexpr double kStretch = 1.25;
 
+// Capital height of small labels, in screen units (drawn pre-stretched in a
+// squashed layer, or on a screen): a 390 x 844 phone shows a unit 844/1024
+// CSS px tall, so 13.6 units are 11.2 CSS px.
+constexpr double kLabelCap = 13.6;
+
 struct Rgb {
     double r = 0, g = 0, b = 0;
 };
@@ -82,6 +87,11 @@ void shutdownFont();
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, Rgb fill, Rgb outline,
           double outlineW, bool serif = false, double fillAlpha = 1.0);
 double textWidth(cairo_t* cr, const std::string& s, double size, bool serif = false);
+// A label in capitals sized by its capital height (user units) rather than
+// its font size, centred at (cx, cy), squeezed across (to no less than 0.62)
+// to fit maxW; drawn heavier by an edge of its own colour, so small words
+// stay legible on a phone. Returns the capital height drawn.
+double capsLabel(cairo_t* cr, const std::string& s, double cx, double cy, double cap, double maxW, Rgb fill);
 
 // The "none" sign: a ring with a slash.
 void noneSign(cairo_t* cr, double cx, double cy, double r);

@@ -321,27 +321,56 @@ void braidFlowers(cairo_t* cr, const Curve& k, double w0, double w1, int count, 
     }
 }
 
+// A bun of twisted hair: a shadowed core with coils wound round it, each coil
+// a crescent lobe shaded from its inner to its outer edge, with strands along
+// it, so the bun reads as wound hair (not a disc) in dark colours too.
 void bun(cairo_t* cr, Rgb base, V c, double r) {
-    circle(cr, c.x, c.y, r);
-    cairo_pattern_t* p = cairo_pattern_create_radial(c.x - r * 0.3, c.y + r * 0.35, r * 0.1, c.x, c.y, r);
-    addStop(p, 0, lighten(base, 0.3));
-    addStop(p, 0.6, base);
-    addStop(p, 1, darken(base, 0.4));
-    cairo_set_source(cr, p);
+    ellipse(cr, c.x + r * 0.06, c.y - r * 0.1, r * 1.04, r * 1.0);
+    setRgb(cr, darken(base, 0.7), 0.45);
     cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    // coiled strands
+    circle(cr, c.x, c.y, r * 0.97);
+    cairo_pattern_t* core = cairo_pattern_create_radial(c.x, c.y, r * 0.1, c.x, c.y, r);
+    addStop(core, 0, darken(base, 0.55));
+    addStop(core, 1, darken(base, 0.25));
+    cairo_set_source(cr, core);
+    cairo_fill(cr);
+    cairo_pattern_destroy(core);
     cairo_save(cr);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    for (int k = 0; k < 4; ++k) {
-        double rr = r * (0.85 - k * 0.2);
-        cairo_new_sub_path(cr);
-        cairo_arc(cr, c.x + k * r * 0.05, c.y - k * r * 0.04, rr, 0.4 + k * 0.9, 0.4 + k * 0.9 + 3.6);
-        cairo_set_line_width(cr, k % 2 ? 1.6 : 2.4);
-        setRgb(cr, lighten(base, 0.4), 0.35);
+    constexpr int kCoils = 9;
+    for (int k = 0; k < kCoils; ++k) {
+        const double t = static_cast<double>(k) / kCoils;
+        const double a = 2.2 + k * 2.35;  // each coil a little more than a third of a turn on
+        const double d = r * (0.5 - 0.28 * t);
+        const double rx = r * (0.62 - 0.3 * t), ry = r * (0.3 - 0.1 * t);
+        cairo_save(cr);
+        cairo_translate(cr, c.x + std::cos(a) * d, c.y + std::sin(a) * d);
+        cairo_rotate(cr, a + kPi / 2);
+        ellipse(cr, 0, 0, rx, ry);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, ry, 0, -ry);
+        addStop(p, 0, darken(base, 0.45));
+        addStop(p, 0.55, lighten(base, 0.3));
+        addStop(p, 1, darken(base, 0.3));
+        cairo_set_source(cr, p);
+        cairo_fill_preserve(cr);
+        cairo_pattern_destroy(p);
+        cairo_set_line_width(cr, 1.4);
+        setRgb(cr, darken(base, 0.6), 0.6);
         cairo_stroke(cr);
+        for (int j = -1; j <= 1; ++j) {
+            cairo_move_to(cr, -rx * 0.7, ry * 0.2 * j);
+            cairo_curve_to(cr, -rx * 0.25, ry * (0.2 * j - 0.35), rx * 0.25, ry * (0.2 * j - 0.35), rx * 0.7, ry * 0.2 * j);
+            cairo_set_line_width(cr, j == 0 ? 1.8 : 1.1);
+            setRgb(cr, lighten(base, 0.5), j == 0 ? 0.4 : 0.25);
+            cairo_stroke(cr);
+        }
+        cairo_restore(cr);
     }
     cairo_restore(cr);
+    // a soft shine on the upper side, where the light falls
+    ellipse(cr, c.x - r * 0.2, c.y + r * 0.42, r * 0.42, r * 0.16);
+    setRgb(cr, lighten(base, 0.7), 0.18);
+    cairo_fill(cr);
 }
 
 void flowerRing(cairo_t* cr, V c, double r, int n, double size, Rgb col, double a0 = 0, double a1 = 360) {
@@ -491,11 +520,13 @@ void hair(cairo_t* cr, int i) {
         drawLock(cr, b, mk({C + 150, 700}, {C + 196, 600}, {C + 178, 330}, {C + 174, 150}, 104, 80, 0.25, 9, 4.5, 0.6));
         cap(cr, b, 898, 202);
         break;
-    case 2:  // low chignon at the nape on the viewer's left, ears showing
-        bun(cr, b, {C - 200, 520}, 64);
-        flowerRing(cr, {C - 200, 520}, 60, 12, 9, fl);
-        jasmineStrings(cr, {C - 236, 470}, 3, 14, 6, 22, kJasmine);
+    case 2:  // low chignon at the nape on the viewer's left, ears showing:
+             // the side is swept back from the temple into the bun
+        drawLock(cr, b, mk({C - 146, 660}, {C - 192, 628}, {C - 214, 580}, {C - 204, 528}, 58, 44, 0.15), 4);
         cap(cr, b, 862, 180, 590, 590);
+        bun(cr, b, {C - 204, 512}, 60);
+        flowerRing(cr, {C - 204, 512}, 58, 12, 9, fl, 30, 330);
+        jasmineStrings(cr, {C - 240, 462}, 3, 14, 6, 22, kJasmine);
         break;
     case 3:  // ringlets down both sides, hanging from under the cap
         for (int k = 3; k >= 0; --k)

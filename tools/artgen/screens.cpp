@@ -219,16 +219,18 @@ void chevron(cairo_t* cr, double s) {  // points right
 void badge(cairo_t* cr, int w, int h, Rgb base, const std::function<void(cairo_t*, double)>& icon,
            const std::string& caption = "") {
     squashed(cr, kStretch, [&] {
-        double sh = h / kStretch, r = std::min(w, static_cast<int>(sh)) * 0.44;
-        double cy = caption.empty() ? sh / 2 : sh / 2 - 4;
+        // A caption sits over the disc's lower edge; the disc keeps clear of
+        // the top, where the button above ends in its own caption.
+        double sh = h / kStretch, r = std::min(w, static_cast<int>(sh)) * (caption.empty() ? 0.44 : 0.42);
+        double cy = caption.empty() ? sh / 2 : sh / 2 + 1;
         roundButton(cr, w / 2.0, cy, r, base, [&](double rr) { icon(cr, rr * 0.95); });
         if (!caption.empty()) {
-            double tw = std::min(w - 6.0, textWidth(cr, caption, 15) + 16);
-            roundRect(cr, (w - tw) / 2, sh - 24, tw, 21, 10);
+            const double natural = textWidth(cr, caption, 100) * kLabelCap / 72.9;
+            const double tw = std::min(w - 2.0, natural + 14);
+            roundRect(cr, (w - tw) / 2, sh - 24.5, tw, 24, 12);
             setRgb(cr, kMaroon);
             cairo_fill(cr);
-            text(cr, caption, w / 2.0, sh - 13.5, std::min(15.0, 15 * (w - 22.0) / textWidth(cr, caption, 15)), kCream,
-                 kMaroon, 0);
+            capsLabel(cr, caption, w / 2.0, sh - 12.5, kLabelCap, tw - 7, kCream);
         }
     });
 }
@@ -582,11 +584,12 @@ void addScreens(Registry& r) {
             sparkle(cr, 560, 150, 16);
         });
     });
-    r.fixed("img_btn_Play.png", "buttons", 300, 188, [](cairo_t* cr) {
+    // Canvases hug what they show: a picture's box is its control's hit box.
+    r.fixed("img_btn_Play.png", "buttons", 280, 140, [](cairo_t* cr) {
         squashed(cr, kStretch, [&] {
-            pillButton(cr, 10, 20, 280, 110, kRose);
+            pillButton(cr, 4, 1, 270, 104, kRose);
             cairo_save(cr);
-            cairo_translate(cr, 64, 75);
+            cairo_translate(cr, 58, 53);
             circle(cr, 0, 0, 31);
             setRgb(cr, kMagenta);
             cairo_fill(cr);
@@ -594,33 +597,34 @@ void addScreens(Registry& r) {
             cairo_restore(cr);
             // The word starts a clear gap to the right of the disc.
             const double size = 50, w = textWidth(cr, "PLAY", size);
-            text(cr, "PLAY", std::max(184.0, 95 + 16 + w / 2), 75, size, kCream, kMaroon, 6);
+            text(cr, "PLAY", std::max(176.0, 89 + 16 + w / 2), 53, size, kCream, kMaroon, 6);
         });
     });
-    r.fixed("img_btn_Sound_On.png", "buttons", 116, 146, [](cairo_t* cr) {
-        badge(cr, 116, 146, kRose, [](cairo_t* c, double s) { iconSpeaker(c, s, true); });
+    r.fixed("img_btn_Sound_On.png", "buttons", 112, 140, [](cairo_t* cr) {
+        badge(cr, 112, 140, kRose, [](cairo_t* c, double s) { iconSpeaker(c, s, true); });
     });
-    r.fixed("img_btn_Sound_Off.png", "buttons", 116, 146, [](cairo_t* cr) {
-        badge(cr, 116, 146, hex(0x9A8A96), [](cairo_t* c, double s) { iconSpeaker(c, s, false); });
+    r.fixed("img_btn_Sound_Off.png", "buttons", 112, 140, [](cairo_t* cr) {
+        badge(cr, 112, 140, hex(0x9A8A96), [](cairo_t* c, double s) { iconSpeaker(c, s, false); });
     });
-    r.fixed("img_btn_moreapp.png", "buttons", 130, 152,
-            [](cairo_t* cr) { badge(cr, 130, 152, hex(0x7B4BB7), iconGrid, "MORE APPS"); });
-    r.fixed("homeBtn.png", "buttons", 110, 138, [](cairo_t* cr) { badge(cr, 110, 138, kRose, iconHome); });
-    r.fixed("btn_menu_btn.png", "buttons", 110, 138, [](cairo_t* cr) { badge(cr, 110, 138, kRose, iconMenu); });
-    r.fixed("btn_done.png", "buttons", 120, 152,
-            [](cairo_t* cr) { badge(cr, 120, 152, hex(0x2BA36A), iconCheck, "DONE"); });
-    r.fixed("btn_mainShare.png", "buttons", 120, 152,
-            [](cairo_t* cr) { badge(cr, 120, 152, hex(0x2B86C8), iconShare, "SHARE"); });
-    r.fixed("btn_Camera.png", "buttons", 120, 152,
-            [](cairo_t* cr) { badge(cr, 120, 152, kRose, iconCamera, "PHOTO"); });
-    r.fixed("btn_bgchange.png", "buttons", 120, 152,
-            [](cairo_t* cr) { badge(cr, 120, 152, hex(0xE8891A), iconPicture, "SCENE"); });
-    r.fixed("imgparticles_Btn.png", "buttons", 120, 152,
-            [](cairo_t* cr) { badge(cr, 120, 152, hex(0x7B4BB7), iconWand, "MAGIC"); });
+    r.fixed("img_btn_moreapp.png", "buttons", 130, 136,
+            [](cairo_t* cr) { badge(cr, 130, 136, hex(0x7B4BB7), iconGrid, "MORE APPS"); });
+    r.fixed("homeBtn.png", "buttons", 110, 136, [](cairo_t* cr) { badge(cr, 110, 136, kRose, iconHome); });
+    r.fixed("btn_menu_btn.png", "buttons", 110, 136, [](cairo_t* cr) { badge(cr, 110, 136, kRose, iconMenu); });
+    r.fixed("btn_done.png", "buttons", 120, 136,
+            [](cairo_t* cr) { badge(cr, 120, 136, hex(0x2BA36A), iconCheck, "DONE"); });
+    r.fixed("btn_mainShare.png", "buttons", 120, 136,
+            [](cairo_t* cr) { badge(cr, 120, 136, hex(0x2B86C8), iconShare, "SHARE"); });
+    r.fixed("btn_Camera.png", "buttons", 120, 136,
+            [](cairo_t* cr) { badge(cr, 120, 136, kRose, iconCamera, "PHOTO"); });
+    r.fixed("btn_bgchange.png", "buttons", 120, 136,
+            [](cairo_t* cr) { badge(cr, 120, 136, hex(0xE8891A), iconPicture, "SCENE"); });
+    r.fixed("imgparticles_Btn.png", "buttons", 120, 136,
+            [](cairo_t* cr) { badge(cr, 120, 136, hex(0x7B4BB7), iconWand, "MAGIC"); });
     // The toggle sits on the bar's top edge: its disc is drawn at the top of a
-    // taller canvas, so it shows whole above the bar.
-    r.fixed("all_btn_hide_Show.png", "buttons", 90, 180, [](cairo_t* cr) {
-        squashed(cr, kStretch, [&] { roundButton(cr, 45, 37, 34, hex(0x7B4BB7), [&](double s) { iconEye(cr, s * 0.95); }); });
+    // taller canvas, so it shows whole above the bar; the canvas ends below
+    // the colour slider's lowest reach and above the first category button.
+    r.fixed("all_btn_hide_Show.png", "buttons", 90, 136, [](cairo_t* cr) {
+        squashed(cr, kStretch, [&] { roundButton(cr, 44, 32, 30, hex(0x7B4BB7), [&](double s) { iconEye(cr, s * 0.95); }); });
     });
     r.fixed("nextBtn.png", "buttons", 170, 120, [](cairo_t* cr) {
         squashed(cr, kStretch, [&] {
@@ -632,8 +636,19 @@ void addScreens(Registry& r) {
             cairo_restore(cr);
         });
     });
-    r.fixed("dresspanel_close_icon.png", "buttons", 64, 80, [](cairo_t* cr) { badge(cr, 64, 80, hex(0xD93A4A), iconClose); });
-    r.fixed("PA_close.png", "popup", 70, 88, [](cairo_t* cr) { badge(cr, 70, 88, hex(0xD93A4A), iconClose); });
+    // The item panel's close: narrow enough to stay clear of the accessory
+    // panel's reset beside it, taller (transparent above and below) for the
+    // finger, as far as the next arrow below it allows.
+    r.fixed("dresspanel_close_icon.png", "buttons", 58, 104, [](cairo_t* cr) {
+        cairo_translate(cr, 0, 15);
+        badge(cr, 58, 74, hex(0xD93A4A), iconClose);
+    });
+    // The popup's close stands 355 right of the centre: 56 wide keeps it
+    // inside the screen; it is taller than it shows, for the finger.
+    r.fixed("PA_close.png", "popup", 56, 120, [](cairo_t* cr) {
+        cairo_translate(cr, 0, 16);
+        badge(cr, 56, 88, hex(0xD93A4A), iconClose);
+    });
     r.fixed("visit_Share_1.png", "popup", 240, 110, [](cairo_t* cr) {
         squashed(cr, kStretch, [&] {
             pillButton(cr, 8, 10, 224, 66, hex(0x2B86C8));
@@ -648,16 +663,24 @@ void addScreens(Registry& r) {
         cairo_set_source_rgba(cr, 0.08, 0.02, 0.06, 0.7);
         cairo_paint(cr);
     });
-    r.fixed("imgpanel_prevNext.png", "buttons", 72, 80, [](cairo_t* cr) {
-        squashed(cr, 1.11, [&] { roundButton(cr, 36, 36, 31, kRose, [&](double s) { chevron(cr, s * 1.1); }); });
+    // The page arrows take touches in a transparent margin round the disc:
+    // 74 across (as far as the category cards beside the bar's arrows allow),
+    // 96 along, where nothing else stands.
+    r.fixed("imgpanel_prevNext.png", "buttons", 74, 96, [](cairo_t* cr) {
+        cairo_translate(cr, 5, 12);
+        squashed(cr, 1.11, [&] { roundButton(cr, 31, 31, 28, kRose, [&](double s) { chevron(cr, s * 1.1); }); });
     });
-    r.fixed("img_extracontrol_Btn.png", "panels", 56, 62, [](cairo_t* cr) {
-        squashed(cr, 1.11, [&] { roundButton(cr, 28, 28, 25, hex(0x7B4BB7), [&](double s) { chevron(cr, s * 1.1); }); });
+    // The four arrows stand 50 apart across and 41 along: 44 x 56 each
+    // keeps them apart from one another and from the colour slider beside them.
+    r.fixed("img_extracontrol_Btn.png", "panels", 44, 56, [](cairo_t* cr) {
+        cairo_translate(cr, 0, 3);
+        squashed(cr, 1.11, [&] { roundButton(cr, 21, 21, 19.5, hex(0x7B4BB7), [&](double s) { chevron(cr, s * 1.1); }); });
     });
     static const char* extraWords[] = {"", "BIGGER", "SMALLER", "TURN", "TURN", "RESET"};
     for (int i = 1; i <= 5; ++i)
-        r.fixed(numbered("img_extrapanelitem%d.png", i), "img_extrapanelitem", 84, 104, [i](cairo_t* cr) {
-            badge(cr, 84, 104, i == 5 ? hex(0xE8891A) : kRose,
+        // Reset is narrower: the item panel's close button stands beside it.
+        r.fixed(numbered("img_extrapanelitem%d.png", i), "img_extrapanelitem", i == 5 ? 72 : 84, 96, [i](cairo_t* cr) {
+            badge(cr, i == 5 ? 72 : 84, 96, i == 5 ? hex(0xE8891A) : kRose,
                   [i](cairo_t* c, double s) {
                       cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
                       cairo_set_line_width(c, s * 0.16);
@@ -691,7 +714,7 @@ void addScreens(Registry& r) {
                                   "NOSE RING", "TIKKA", "BINDI", "NECKLACE"};
     using namespace bride;
     for (int c = 1; c <= 12; ++c)
-        r.fixed(numbered("makeup_panelitem%d.png", c), "makeup_panelitem", 210, 150, [c](cairo_t* cr) {
+        r.fixed(numbered("makeup_panelitem%d.png", c), "makeup_panelitem", 196, 120, [c](cairo_t* cr) {
             // Windows onto the face (width 2.55 x height fills the card).
             static const Box eyes{kCx - 145, 522, kCx + 145, 636, false};
             static const Box cheeks{kCx - 150, 420, kCx + 150, 538, false};
@@ -755,7 +778,7 @@ void addScreens(Registry& r) {
             case 11: fn = face(0, 0, 0, 0, 0, 1); box = &brows; break;
             default: fn = [](cairo_t* x) { necklace(x, 1); }; window = false; break;
             }
-            categoryCard(cr, 210, 150, words[c], fn, box, window);
+            categoryCard(cr, 196, 120, words[c], fn, box, window);
         });
 
     // Panels
@@ -794,23 +817,24 @@ void addScreens(Registry& r) {
         cairo_new_path(cr);
     });
     r.fixed("makeup_normalobjectpanel.png", "panels", kFrameW, kFrameH, [](cairo_t* cr) { frameCard(cr, kFrameW, kFrameH); });
-    // The accessory panel hugs its controls: a bar behind the buttons and their
-    // labels, a round end behind the arrows. Its right end and lower edge stay
-    // clear of what the studios show under it (an item panel's close button,
-    // the thumbnails' faces, the list arrows, the category cards).
+    // The accessory panel hugs its controls: a bar just around the buttons and
+    // their labels, a round end behind the arrows. The bar's top stays under
+    // the make-up bride's chin, its lower edge above the category cards, its
+    // right end left of an item panel's close button, the round end right of
+    // the colour slider.
     r.fixed("img_extraPanel.png", "panels", 660, 196, [](cairo_t* cr) {
         auto shape = [cr] {
-            roundRect(cr, 6, 8, 610, 140, 40);
+            roundRect(cr, 158, 38, 448, 110, 34);
             cairo_new_sub_path(cr);
-            circle(cr, 104, 98, 84);
+            ellipse(cr, 106, 95, 76, 80);
         };
         cairo_push_group(cr);
         shape();
-        strokeGold(cr, 14, kGold);
+        strokeGold(cr, 8, kGold);
         cairo_new_path(cr);
         shape();
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 182);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 15, 0, 175);
         addStop(p, 0, hex(0xFFF1F6), 0.95);
         addStop(p, 1, hex(0xF7B6CC), 0.95);
         cairo_set_source(cr, p);
@@ -819,7 +843,7 @@ void addScreens(Registry& r) {
         cairo_pattern_destroy(p);
         cairo_pop_group_to_source(cr);
         cairo_paint(cr);
-        circle(cr, 104, 98, 64);
+        ellipse(cr, 106, 95, 58, 62);
         setRgb(cr, hex(0xE8A0C0), 0.5);
         cairo_fill(cr);
     });
@@ -842,9 +866,13 @@ void addScreens(Registry& r) {
     };
     itemPanel("img_dress_panel.png", 744, 370);
     itemPanel("img_dressupbottom_panel.png", 744, 280);
-    r.fixed("hue_slider[1].png", "panels", 450, 30, [](cairo_t* cr) {
-        roundRect(cr, 2, 3, 446, 24, 12);
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 450, 0);
+    // The slider takes touches on its whole picture: the band is drawn in a
+    // taller, transparent strip, so the finger has 40 units across it. Its
+    // length and the knob's are what leaves the accessory arrows and the
+    // show/hide toggle below it clear of everything the knob can reach.
+    r.fixed("hue_slider[1].png", "panels", 430, 40, [](cairo_t* cr) {
+        roundRect(cr, 2, 8, 426, 24, 12);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 430, 0);
         for (int k = 0; k <= 12; ++k) addStop(p, k / 12.0, hsv(k * 30.0, 0.8, 1.0));
         cairo_set_source(cr, p);
         cairo_fill_preserve(cr);
@@ -853,13 +881,15 @@ void addScreens(Registry& r) {
         cairo_set_line_width(cr, 3);
         cairo_stroke(cr);
     });
-    r.fixed("slider_btnlight.png", "panels", 56, 44, [](cairo_t* cr) {
+    // The knob is longer along the track than its disc (a transparent margin
+    // each side), as long as the show/hide toggle below the slider allows.
+    r.fixed("slider_btnlight.png", "panels", 60, 40, [](cairo_t* cr) {
         cairo_save(cr);
         cairo_scale(cr, 1.25, 1);
-        circle(cr, 22.4, 22, 18);
-        fillRadial(cr, {1, 1, 1}, 22.4, 22, 18, 0.5, 0.12);
+        circle(cr, 24, 20, 17.5);
+        fillRadial(cr, {1, 1, 1}, 24, 20, 17.5, 0.5, 0.12);
         cairo_new_path(cr);
-        goldRing(cr, 22.4, 22, 17, 4);
+        goldRing(cr, 24, 20, 16.5, 4);
         cairo_restore(cr);
     });
 

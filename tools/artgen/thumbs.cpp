@@ -32,14 +32,21 @@ void frameCard(cairo_t* cr, int w, int h, Rgb tint) {
 }
 
 void noneThumb(cairo_t* cr, int w, int h, bool onCard) {
-    double m = onCard ? 14 : 8;
-    double r = std::min(w - 2 * m, (h - 2 * m) / 1.25) * 0.42;
+    // The word at the labels' height (pictures here are not pre-stretched:
+    // 1.25 px of picture make a screen unit), the sign in what is left above.
+    const double cap = kLabelCap * kStretch, m = onCard ? 10 : 5;
+    const double wordY = h - m - cap / 2 - 3;
+    const double r = std::min(w - 2 * m, (wordY - cap / 2 - 5 - m) / 1.25) * 0.5;
     cairo_save(cr);
-    cairo_translate(cr, w / 2.0, h / 2.0 - r * 0.25);
+    cairo_translate(cr, w / 2.0, m + r * 1.25);
     cairo_scale(cr, 1, 1.25);
     noneSign(cr, 0, 0, r);
     cairo_restore(cr);
-    text(cr, "NONE", w / 2.0, h / 2.0 + r * 1.05 + 6, r * 0.48, hex(0xD93A4A), {1, 1, 1}, 3);
+    const double natural = textWidth(cr, "NONE", 100) * cap / 72.9;
+    roundRect(cr, (w - natural) / 2 - 6, wordY - cap / 2 - 3.5, natural + 12, cap + 7, (cap + 7) / 2);
+    setRgb(cr, {1, 1, 1}, 0.9);
+    cairo_fill(cr);
+    capsLabel(cr, "NONE", w / 2.0, wordY, cap, w - 2 * m, hex(0xD93A4A));
 }
 
 void thumbContent(cairo_t* cr, int w, int h, const std::function<void(cairo_t*)>& fn, const Box* src, bool onCard) {
@@ -68,11 +75,10 @@ void categoryCard(cairo_t* cr, int w, int h, const std::string& word, const std:
         cairo_set_line_width(cr, 4);
         setRgb(cr, hex(0xF2B632));
         cairo_stroke(cr);
-        roundRect(cr, 14, sh - 34, w - 28, 26, 13);
+        roundRect(cr, 10, sh - 33, w - 20, 26, 13);
         setRgb(cr, hex(0xB0205E));
         cairo_fill(cr);
-        double size = std::min(18.0, 18 * (w - 44) / std::max(1.0, textWidth(cr, word, 18)));
-        text(cr, word, w / 2.0, sh - 21, size, hex(0xFFF4E6), hex(0xB0205E), 0);
+        capsLabel(cr, word, w / 2.0, sh - 20, kLabelCap, w - 32, hex(0xFFF4E6));
     }
     cairo_restore(cr);
     double sh = h / kStretch;

@@ -8,9 +8,11 @@
 
 namespace artgen {
 
-// Make-up list: a frame picture with the thumbnail drawn over it.
-constexpr int kFrameW = 118, kFrameH = 126;
-constexpr int kThumbW = 100, kThumbH = 106;
+// Make-up list: a frame picture with the thumbnail drawn over it. The list
+// shows 500 units with a thumbnail's centre 50 above its lower edge: frames
+// under 100 tall show whole there.
+constexpr int kFrameW = 116, kFrameH = 98;
+constexpr int kThumbW = 96, kThumbH = 84;
 
 // Rounded cream card with a gold rim (the list frame, or a thumbnail's own card).
 void frameCard(cairo_t* cr, int w, int h, Rgb tint = hex(0xFFF1F4));

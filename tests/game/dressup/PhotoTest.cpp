@@ -156,7 +156,9 @@ TEST_F(Photo, TheCloseIconOverTheCameraTakesNoNewPhoto) {
     DressUpView& v = *view;
     finish();
     photograph();
-    const Vec2 close = worldOf(v.popup_close_btn);
+    // A point on the close icon's upper half, over the camera button above it.
+    const Vec2 close = worldOf(v.popup_close_btn) + Vec2(0, 20);
+    ASSERT_TRUE(Hit(v.popup_close_btn, v.capture_popup->convertToNodeSpace(close) + Vec2(10, 0)));
     ASSERT_TRUE(v.camera_btn->getBoundingBox().containsPoint(v.convertToNodeSpace(close)));
     const auto audio = audioMark();
     const auto host = hostMark();
