@@ -235,7 +235,7 @@ protected:
         const Rect strip = WorldRect(&v, Rect(126, 119 - 3 * 44, 650 - 126, 2000));
         if (v.dress_panel_open) {
             for (Node* n : {v.dress_close_btn, v.dress_next_btn, v.dress_prev_btn}) add(n);
-            addList(v.dress_item, 25, v.dress_scroll, strip, true, "dresses");
+            addList(v.ThumbsOf(1), DressUpView::ThumbCountOf(1), v.dress_scroll, strip, true, "dresses");
             return;
         }
         if (v.common_panel_open) {
@@ -308,7 +308,7 @@ TEST_F(DressUpTargets, TapBetweenTheDownArrowAndTheFirstBouquetWorksOneControl) 
     ASSERT_NE(view, nullptr);
     tapAndWait(view->bottom_item[5], 1.2);
     view->common_scroll->setInnerContainerPosition(Vec2(0, 0));
-    tapAndWait(view->props_item[2], 1.0);
+    tapAndWait(view->ThumbsOf(5)[2], 1.0);
     ASSERT_TRUE(view->extra_panel_open);
     ASSERT_EQ(WhichPropsSelect, 2);
     view->common_scroll->setInnerContainerPosition(Vec2(0, 0));
