@@ -4,18 +4,23 @@
 // would.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "FillFloor.h"
+#include "FramePacer.h"
+#include "FrameLog.h"
 #include "FrameTiming.h"
 #include "engine/base/Geometry.h"
 #include "engine/input/Event.h"
 
 namespace engine {
 class Platform;
+class SdlGLContext;
 struct PlatformConfig;
 class Renderer;
 }  // namespace engine
@@ -24,6 +29,10 @@ class GameHost;
 
 struct SessionOptions {
     std::string renderer = "none";  // "none" or "gl"
+    // In a window (a display is needed) at the game's pace on the wall clock,
+    // each frame shown, with sound: the game as a player runs it, driven by
+    // a script. The renderer is then always gl.
+    bool window = false;
     int frameWidth = 768, frameHeight = 1024;
     std::string dataDir;                 // writable directory; empty: a per-user default
     std::vector<std::string> resources;  // data search paths; empty: the defaults
@@ -33,6 +42,8 @@ struct SessionOptions {
     std::function<void(engine::PlatformConfig&)> configure;
     // Optional: called at the end of every frame (a record of what the run opened).
     std::function<void(engine::Platform&)> afterFrame;
+    // Optional: a row for every frame drawn; must outlive the session.
+    FrameLog* frameLog = nullptr;
 };
 
 class GameSession {
@@ -82,10 +93,21 @@ public:
 
     // Renders the current frame to a PNG (renderer gl only).
     bool shot(const std::string& path, std::string* error);
+    // n frames of the fill floor (FillFloor) in place of the game's: the
+    // game stands still meanwhile. False (why in error) without a drawing
+    // renderer or the game's data.
+    bool floor(int n, bool nearest, std::string* error);
+    FrameLog* frameLog() const { return _options.frameLog; }
 
 private:
     SessionOptions _options;
     std::vector<std::string> _log;
     std::unique_ptr<GameHost> _host;
     FrameTiming _timing;
+    FillFloor _floor;
+    std::shared_ptr<engine::SdlGLContext> _window;
+    FramePacer _pacer;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point _began = Clock::now(), _lastFinish{};
+    void logFrame(const char* kind, Clock::time_point start, Clock::time_point end);
 };

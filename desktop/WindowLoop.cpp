@@ -1,9 +1,8 @@
 #include "WindowLoop.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
+#include "FramePacer.h"
 #include "Interrupt.h"
 #include "engine/core/Director.h"
 #include "engine/core/Platform.h"
@@ -44,8 +43,7 @@ int runWindowed(GameHost& host, int frameWidth, int frameHeight) {
     director.setOpenGLView(window);
     host.launch();
 
-    using Clock = std::chrono::steady_clock;
-    auto next = Clock::now();
+    FramePacer pacer;
     while (!director.isEnded()) {
         engine::GLView* view = director.getOpenGLView();
         view->pollEvents();
@@ -53,16 +51,7 @@ int runWindowed(GameHost& host, int frameWidth, int frameHeight) {
         if (director.isEnded()) break;
         host.frame();  // one fixed step, whatever the wall clock did
         view->swapBuffers();
-
-        const auto interval = std::chrono::duration_cast<Clock::duration>(
-            std::chrono::duration<double>(director.getAnimationInterval() > 0 ? director.getAnimationInterval()
-                                                                             : 1.0 / 60));
-        next += interval;
-        const auto now = Clock::now();
-        if (now < next)
-            std::this_thread::sleep_until(next);
-        else if (now - next > interval)
-            next = now;  // fell behind: start afresh rather than run frames back to back
+        pacer.wait(director.getAnimationInterval());
     }
     return InterruptSignal() != 0 ? InterruptedExitStatus(InterruptSignal()) : 0;
 }

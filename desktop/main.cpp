@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     InstallInterruptHandlers();
-    if (!cl.headless) return RunWindowedGame(cl);
+    if (!cl.headless && cl.script.empty()) return RunWindowedGame(cl);
 
     Script script;
     if (!LoadScript(cl.script, script, error)) {
@@ -32,13 +32,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (const auto& c : script.commands)
-        if (c.name == "shot" && cl.renderer != "gl") {
+        if (c.name == "shot" && cl.renderer != "gl" && cl.headless) {
             std::fprintf(stderr, "%s:%d: shot needs --renderer gl\n", cl.script.c_str(), c.line);
             return 2;
         }
 
     SessionOptions options;
     options.renderer = cl.renderer;
+    options.window = !cl.headless;
     if (cl.frameWidth > 0) {
         options.frameWidth = cl.frameWidth;
         options.frameHeight = cl.frameHeight;
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
     options.date = cl.date;
     OpenedFiles opened;
     if (!cl.openedFiles.empty()) opened.attach(options);
+    FrameLog frames;
+    if (!cl.frameLog.empty()) options.frameLog = &frames;
 
     GameSession session(options);
     const RunResult result = RunScript(script, session, cl.outDir);
@@ -78,6 +81,10 @@ int main(int argc, char** argv) {
         std::string openedError;
         if (!WriteJsonFile(cl.openedFiles, opened.toJson(), &openedError))
             std::fprintf(stderr, "velmora: %s\n", openedError.c_str());
+    }
+    if (!cl.frameLog.empty()) {
+        std::string logError;
+        if (!frames.write(cl.frameLog, &logError)) std::fprintf(stderr, "velmora: %s\n", logError.c_str());
     }
     switch (result.status) {
         case RunResult::Status::FINISHED:

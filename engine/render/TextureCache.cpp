@@ -57,6 +57,13 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
 
 void TextureCache::removeAllTextures() { _textures.clear(); }
 
+std::uint64_t TextureCache::bytes() const {
+    std::uint64_t total = 0;
+    for (const auto& [path, texture] : _textures)
+        if (!texture->isBroken()) total += std::uint64_t{texture->getPixelsWide()} * texture->getPixelsHigh() * 4;
+    return total;
+}
+
 void TextureCache::setDecodePace(std::uint64_t pixelsPerFrame) {
     _decodePace = pixelsPerFrame;
     if (_queue) _queue->setPace(pixelsPerFrame);

@@ -39,6 +39,9 @@ public:
     // Forgets every entry (broken ones too, so those are read again).
     void removeAllTextures();
     std::size_t size() const { return _textures.size(); }
+    // What the cached pictures take as RGBA8 (from their headers, so known
+    // whether or not a renderer uploaded them); broken ones count nothing.
+    std::uint64_t bytes() const;
 
     // With a drawing renderer, pixels are decoded when a texture is first
     // added (a picture that then fails to decode counts as broken).
