@@ -183,7 +183,7 @@ bool run(const std::string& command) {
 }
 
 struct Paths {
-    fs::path velmora, shim, out;
+    fs::path velmora, shim, out, resources;
     std::string env;  // prefix of every command
 };
 
@@ -200,7 +200,8 @@ bool play(const Paths& p, const fs::path& script, const std::string& name, bool 
     }
     cmd += quote(p.velmora.string()) + (window ? "" : " --headless --renderer gl") + " --frame 768x1024 --script " +
            quote(script.string()) + " --out " + quote(dir.string()) + " --data-dir " + quote((dir / "data").string()) +
-           " --frame-log " + quote((dir / "frames.tsv").string()) + " > " + quote((dir / "output.txt").string()) +
+           " --frame-log " + quote((dir / "frames.tsv").string()) +
+           (p.resources.empty() ? "" : " --resources " + quote(fs::absolute(p.resources).string())) + " > " + quote((dir / "output.txt").string()) +
            " 2>&1";
     if (!run(cmd)) {
         std::printf("  (%s: the run failed; see %s)\n", name.c_str(), (dir / "output.txt").c_str());
@@ -393,13 +394,15 @@ int main(int argc, char** argv) {
         if (a == "--velmora") p.velmora = argv[i + 1];
         else if (a == "--shim") p.shim = argv[i + 1];
         else if (a == "--out") p.out = argv[i + 1];
+        else if (a == "--resources") p.resources = argv[i + 1];
         else if (a == "--screens") screensPlay = argv[i + 1];
         else if (a == "--tour") tourPlay = argv[i + 1];
         else if (a == "--window") window = std::strcmp(argv[i + 1], "no") != 0;
     }
     if (p.velmora.empty() || p.shim.empty() || p.out.empty() || screensPlay.empty() || tourPlay.empty()) {
         std::fprintf(stderr,
-                     "usage: game_bench --velmora BIN --shim LIB --out DIR --screens PLAY --tour PLAY [--window no]\n");
+                     "usage: game_bench --velmora BIN --shim LIB --out DIR --screens PLAY --tour PLAY [--window no]\n"
+                     "                  [--resources DIR]\n");
         return 2;
     }
     fs::create_directories(p.out);
