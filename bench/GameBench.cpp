@@ -200,9 +200,9 @@ bool play(const Paths& p, const fs::path& script, const std::string& name, bool 
     }
     cmd += quote(p.velmora.string()) + (window ? "" : " --headless --renderer gl") + " --frame 768x1024 --script " +
            quote(script.string()) + " --out " + quote(dir.string()) + " --data-dir " + quote((dir / "data").string()) +
-           " --frame-log " + quote((dir / "frames.tsv").string()) +
-           (p.resources.empty() ? "" : " --resources " + quote(fs::absolute(p.resources).string())) + " > " + quote((dir / "output.txt").string()) +
-           " 2>&1";
+           " --frame-log " + quote((dir / "frames.tsv").string());
+    if (!p.resources.empty()) cmd += " --resources " + quote(fs::absolute(p.resources).string());
+    cmd += " > " + quote((dir / "output.txt").string()) + " 2>&1";
     if (!run(cmd)) {
         std::printf("  (%s: the run failed; see %s)\n", name.c_str(), (dir / "output.txt").c_str());
         return false;
