@@ -1,6 +1,9 @@
 // velmora: plays the game in a window, or headless from a play script.
 #include <cstdio>
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "CommandLine.h"
 #include "GameSession.h"
@@ -13,6 +16,13 @@
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Pictures are decoded into large buffers that go once uploaded, and the
+    // driver's textures go with the screens. After the first such free glibc
+    // would serve later ones from its heap, which keeps their memory with
+    // the process (some 50 MB over the tour); mapped apart they go back.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     CommandLine cl;
     std::string error;
     if (!ParseCommandLine(argc, argv, cl, error)) {
