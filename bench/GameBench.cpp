@@ -246,21 +246,21 @@ void screens(const Run& r) {
         k.scene = r.rows[b.to - 1].scene;
         k.frames += b.to - b.from;
     }
-    std::printf("  %-19s %-13s %6s  %6s %6s %6s  %6s %6s  %6s %6s  %8s\n", "", "", "", "in floors (the program's timing)",
-                "", "", "outside", "", "floor", "", "outside");
-    std::printf("  %-19s %-13s %6s  %6s %6s %6s  %6s %6s  %6s %6s  %8s\n", "what", "scene", "frames", "mean", "p99",
-                "max", "mean", "p99", "ms", "near.", "vs ours");
+    std::printf("  %-19s %-13s %6s | %-20s | %-13s | %-14s | %s\n", "", "", "", "in floors, by itself", "from outside",
+                "floor ms", "outside");
+    std::printf("  %-19s %-13s %6s | %6s %6s %6s | %6s %6s | %6s %7s | %s\n", "what", "scene", "frames", "mean", "p99",
+                "max", "mean", "p99", "linear", "nearest", "vs itself");
     for (const std::string& label : order) {
         const Rounds& k = by[label];
-        std::printf("  %-19s %-13s %6zu  %6.2f %6.2f %6.2f  %6.2f %6.2f  %6.2f %6.2f  %+7.1f%%\n", label.c_str(),
+        std::printf("  %-19s %-13s %6zu | %6.2f %6.2f %6.2f | %6.2f %6.2f | %6.2f %7.2f | %+6.1f%%\n", label.c_str(),
                     k.scene.c_str(), k.frames, median(k.mean), median(k.p99), median(k.max), median(k.outMean),
                     median(k.outP99), median(k.floor), median(k.nearest), median(k.agree));
     }
     std::vector<double> fp99;
     for (auto& [label, k] : by) fp99.insert(fp99.end(), k.floorP99.begin(), k.floorP99.end());
-    std::printf("  (each row: the median over its rounds of its frames against the linear floor drawn alone\n"
-                "   right beside it; near.: the nearest-filtered floor's ms; the floor's own p99 is %.2f floors;\n"
-                "   outside: the same frames timed by the glFinish shim, and how far its ratio is from ours)\n",
+    std::printf("  (each row: the median over its rounds of its frames, finish to finish, against the linear\n"
+                "   floor drawn alone right beside them; the floor's own p99 is %.2f floors. from outside: the\n"
+                "   same frames timed by the preloaded glFinish shim, and how far its mean is from the program's)\n",
                 median(fp99));
     if (!r.outsideNote.empty()) std::printf("  (%s)\n", r.outsideNote.c_str());
 }

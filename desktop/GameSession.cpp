@@ -137,7 +137,7 @@ GameSession::GameSession(SessionOptions options) : _options(std::move(options)) 
         if (renderer)
             _host->platform().director().setRenderer(std::move(renderer));
         else
-            engine::log("no window: %s; drawing nothing", error.c_str());
+            _window.reset(), _windowError = error;
     }
     if (_options.launch) launch();
 }

@@ -98,6 +98,9 @@ public:
     // renderer or the game's data.
     bool floor(int n, bool nearest, std::string* error);
     FrameLog* frameLog() const { return _options.frameLog; }
+    // Whether the frames are shown in a window (SessionOptions::window, and one opened).
+    bool hasWindow() const { return _window != nullptr; }
+    const std::string& windowError() const { return _windowError; }
 
 private:
     SessionOptions _options;
@@ -106,6 +109,7 @@ private:
     FrameTiming _timing;
     FillFloor _floor;
     std::shared_ptr<engine::SdlGLContext> _window;
+    std::string _windowError;
     FramePacer _pacer;
     using Clock = std::chrono::steady_clock;
     Clock::time_point _began = Clock::now(), _lastFinish{};

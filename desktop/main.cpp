@@ -79,6 +79,11 @@ int main(int argc, char** argv) {
     if (!cl.frameLog.empty()) options.frameLog = &frames;
 
     GameSession session(options);
+    if (options.window && !session.hasWindow()) {
+        std::fprintf(stderr, "velmora: cannot open a window to play %s in: %s\n", cl.script.c_str(),
+                     session.windowError().c_str());
+        return 1;
+    }
     const RunResult result = RunScript(script, session, cl.outDir);
     if (!cl.dumpOnExit.empty()) {
         // A path on the command line is relative to the current folder, like
