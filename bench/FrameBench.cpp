@@ -1,12 +1,13 @@
 // Frame benchmark: each screen of the game on a real OpenGL ES context
 // (offscreen), every frame finished (glFinish) including warm-up, each
-// figure next to the fill floor drawn between its own frames: one opaque
-// full-screen picture. Each screen at rest is measured with the renderer's
+// figure next to the fill floor (one opaque full-screen picture) drawn alone
+// beside its own frames. Each screen at rest is measured with the renderer's
 // stages (RenderOptions) turned on one by one, taking turns within the run.
-// Then the peer comparison: a real frame's quad list
-// (textures, transforms, colours, clip, blend, in scene order) replayed by our
-// renderer and by SDL2's GLES2 renderer (SDL_RenderGeometry), both finished
-// each frame. A benchmark, not a test: wall-clock figures depend on the machine.
+// Then the peer comparison: a stretch of real frames' quad lists (textures,
+// transforms, colours, clip, blend, in scene order, changing as the screen
+// plays) replayed frame after frame by our renderer and by SDL2's GLES2
+// renderer (SDL_RenderGeometry), both finished each frame. A benchmark, not
+// a test: wall-clock figures depend on the machine.
 #include <SDL.h>
 #include <sched.h>
 #include <stdlib.h>
@@ -264,14 +265,19 @@ struct Bench {
     Size design;
 
     // The floor again, beside each screen's frames: the machine drifts, and a
-    // ratio means something only against a floor of the same minute.
+    // ratio means something only against a floor of the same minute. Drawn
+    // alone, every stage off, its first frames untimed: nothing of the
+    // screen's frames (a kept picture made again) lands on it.
     void floorFrames(int n, std::vector<double>& into) {
         Renderer& r = *s.platform().director().getRenderer();
-        for (int i = 0; i < n; ++i) {
+        const RenderOptions game = r.options();
+        r.setOptions(RenderOptions::none());
+        for (int i = 0; i < 4 + n; ++i) {
             const auto t0 = Clock::now();
             replayOurs(r, floorFrame, design);
-            into.push_back(msSince(t0));
+            if (i >= 4) into.push_back(msSince(t0));
         }
+        r.setOptions(game);
     }
 
     std::vector<double> lastSamples(std::size_t from) const {
@@ -307,7 +313,7 @@ struct Bench {
                 ms[k].insert(ms[k].end(), part.begin(), part.end());
                 stats[k] = r.lastFrameStats();
                 r.setOptions({});
-                floorFrames(std::max(1, frames / kRounds / int(std::size(all))), floorMs);
+                floorFrames(std::max(4, frames / kRounds / 2), floorMs);
             }
         r.setOptions({});
         const double floor = summarize(floorMs).mean;
@@ -401,21 +407,25 @@ int main(int argc, char** argv) {
     std::printf("  (floor: the same quad drawn between that row's frames, the base of its ratios)\n");
     std::printf("  (last two: fill in frames, unblended and blended, where the renderer culls)\n");
 
-    // The peer comparison: the quads of the screen now, drawn by both.
+    // The peer comparison: the screen's real frames as it plays on, recorded
+    // one by one (what the scene submits, zero-area and hidden quads
+    // included), then drawn again frame after frame by ours and by SDL2, in
+    // turns, each turn through the whole stretch, beside the floor drawn alone.
     SdlReplay peer;
     std::string peerLines =
-        "  screen            quads   ours ms  not kept ms  stages off ms   SDL2 ms   SDL2/ours   SDL2/not kept"
-        "   submit ms (ours, off)\n";
+        "  screen          frames  quads/frame  ours ms  not kept  stages off   SDL2 ms   floor  | in floors: ours  "
+        "SDL2   SDL2/ours   submit ms (ours, off)\n";
     if (!peer.open()) peerLines = std::string("  SDL2's GLES2 renderer unavailable: ") + SDL_GetError() + "\n";
     auto compare = [&](const char* name) {
         if (list) printList(name, record(d));
         if (!peer.sdl) return;
-        // What the scene submits, zero-area and hidden quads included, drawn
-        // again frame after frame as a screen at rest is: in turns of a few
-        // frames each, so the kept picture is made before a turn is timed.
-        const std::vector<Op> ops = record(d);
+        std::vector<std::vector<Op>> stretch;
         std::size_t quads = 0;
-        for (const Op& op : ops) quads += op.quads.size();
+        for (int i = 0; i < frames; ++i) {
+            s.frame();
+            stretch.push_back(record(d));
+            for (const Op& op : stretch.back()) quads += op.quads.size();
+        }
         Renderer& r = *d.getRenderer();
         RenderOptions notKept;
         notKept.retain = false;
@@ -425,22 +435,28 @@ int main(int argc, char** argv) {
             std::vector<double> ms, submit;
         } ways[] = {{{}, false, {}, {}}, {notKept, false, {}, {}}, {RenderOptions::none(), false, {}, {}},
                     {{}, true, {}, {}}};
-        constexpr int kRounds = 6, kWarm = 4;
-        for (int round = 0; round < kRounds; ++round)
+        std::vector<double> floorMs;
+        constexpr int kRounds = 3, kWarm = 4;
+        for (int round = 0; round < kRounds; ++round) {
             for (Way& way : ways) {
                 r.setOptions(way.options);
-                for (int i = 0; i < kWarm + std::max(1, frames / kRounds); ++i) {
+                for (int i = 0; i < kWarm + int(stretch.size()); ++i) {
+                    const std::vector<Op>& ops = stretch[std::size_t(std::max(0, i - kWarm))];
                     const auto t0 = Clock::now();
                     const double submitted = way.sdl ? (peer.draw(ops, win), 0.0) : replayOurs(r, ops, win);
                     if (i >= kWarm) way.ms.push_back(msSince(t0)), way.submit.push_back(submitted);
                 }
             }
-        r.setOptions({});
+            r.setOptions({});
+            b.floorFrames(frames / 2, floorMs);
+        }
         const double a = summarize(ways[0].ms).mean, k = summarize(ways[1].ms).mean, p = summarize(ways[2].ms).mean,
-                     t = summarize(ways[3].ms).mean;
-        char line[240];
-        std::snprintf(line, sizeof line, "  %-16s %6zu %9.2f %12.2f %14.2f %9.2f %11.2f %15.2f   %6.3f %6.3f\n", name,
-                      quads, a, k, p, t, t / a, t / k, summarize(ways[0].submit).mean, summarize(ways[2].submit).mean);
+                     t = summarize(ways[3].ms).mean, f = summarize(floorMs).mean;
+        char line[260];
+        std::snprintf(line, sizeof line,
+                      "  %-14s %7zu %12.0f %8.2f %9.2f %11.2f %9.2f %7.2f  |          %5.2f %5.2f %11.2f   %6.3f %6.3f\n",
+                      name, stretch.size(), double(quads) / double(stretch.size()), a, k, p, t, f, a / f, t / f, t / a,
+                      summarize(ways[0].submit).mean, summarize(ways[2].submit).mean);
         peerLines += line;
     };
 
@@ -493,11 +509,13 @@ int main(int argc, char** argv) {
     b.stages("popup, rest", frames);
     compare("popup");
 
-    std::printf("\nthe same frame's quads replayed, finished each frame (%d frames):\n%s", frames, peerLines.c_str());
+    std::printf("\neach screen's real frames (%d in a row, as it played on) replayed frame after frame, finished each "
+                "frame:\n%s",
+                frames, peerLines.c_str());
     if (peer.sdl)
-        std::printf("  (ratio: SDL2's mean / ours; above 1 means ours is faster; %s. not kept: every stage but\n"
-                    "   the kept layers, as a list drawn once would be. submit: until the frame is handed to the\n"
-                    "   driver, before glFinish: our CPU work with every stage on and with none)\n",
+        std::printf("  (SDL2/ours above 1 means ours is faster; %s. not kept: every stage but the kept\n"
+                    "   layers. floor: one opaque picture drawn alone between the turns. submit: until the frame is\n"
+                    "   handed to the driver, before glFinish: our CPU work with every stage on and with none)\n",
                     peer.name.c_str());
     std::error_code ec;
     fs::remove_all(data, ec);

@@ -19,6 +19,10 @@ const char* UsageText() {
            "   [--dump-on-exit FILE]                  write the state dump when the run ends, however it ends\n"
            "   [--opened-files FILE]                  write which data files the run asked for, and for which "
            "screen\n"
+           "   [--frame-log FILE]                     write a row for every frame: its screen, time, CPU "
+           "time and pictures held\n"
+           "velmora --script FILE [options]           play FILE in a window at the game's pace (a display is "
+           "needed), then exit\n"
            "velmora --help                            prints this\n"
            "velmora --version                         prints the version\n"
            "SIGTERM or SIGINT ends a run between frames (a window closes as if closed); --dump-on-exit is\n"
@@ -101,6 +105,8 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
             if (!value(out.dumpOnExit)) return false;
         } else if (arg == "--opened-files") {
             if (!value(out.openedFiles)) return false;
+        } else if (arg == "--frame-log") {
+            if (!value(out.frameLog)) return false;
         } else {
             error = "unknown option " + arg;
             return false;
@@ -108,10 +114,6 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& out, std::string& erro
     }
     if (out.headless && out.script.empty() && !out.help && !out.version) {
         error = "--headless needs --script FILE";
-        return false;
-    }
-    if (!out.headless && !out.script.empty()) {
-        error = "--script needs --headless";
         return false;
     }
     return true;

@@ -17,6 +17,7 @@ struct CommandLine {
     std::optional<std::string> date;
     std::string dumpOnExit;
     std::string openedFiles;
+    std::string frameLog;
 };
 
 const char* UsageText();

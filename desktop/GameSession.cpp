@@ -1,5 +1,6 @@
 #include "GameSession.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,8 +27,12 @@
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/HostBridge.h"
+#include "engine/platform/sdl/SdlAudio.h"
 #include "engine/platform/sdl/SdlGLContext.h"
+#include "engine/platform/sdl/SdlGLView.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Layer.h"
 #include "hosts/GameHost.h"
 
@@ -73,15 +78,26 @@ GameSession::GameSession(SessionOptions options) : _options(std::move(options)) 
         config.writablePath = _options.dataDir;  // settings and pictures together
     }
     std::string error;
-    config.renderer = CreateHeadlessRenderer(_options.renderer, _options.frameWidth, _options.frameHeight, &error);
-    if (!config.renderer) {
-        engine::log("%s; drawing nothing", error.c_str());
-        config.renderer = std::make_unique<engine::NullRenderer>();
-    }
     const int w = _options.frameWidth, h = _options.frameHeight;
-    config.createView = [w, h](const std::string& name) -> engine::GLView* {
-        return engine::HeadlessGLView::create(name, static_cast<float>(w), static_cast<float>(h));
-    };
+    if (_options.window) {
+        // The window comes once the application exists, so its GL attributes count.
+        _options.renderer = "gl";
+        config.audio = engine::createSdlAudioBackend(true);
+        config.createView = [this](const std::string& name) -> engine::GLView* {
+            if (_window) return engine::SdlGLView::create(name, _window);
+            return engine::HeadlessGLView::create(name, static_cast<float>(_options.frameWidth),
+                                                  static_cast<float>(_options.frameHeight));
+        };
+    } else {
+        config.renderer = CreateHeadlessRenderer(_options.renderer, w, h, &error);
+        if (!config.renderer) {
+            engine::log("%s; drawing nothing", error.c_str());
+            config.renderer = std::make_unique<engine::NullRenderer>();
+        }
+        config.createView = [w, h](const std::string& name) -> engine::GLView* {
+            return engine::HeadlessGLView::create(name, static_cast<float>(w), static_cast<float>(h));
+        };
+    }
     if (_options.configure) _options.configure(config);
     GameHostOptions host;
     host.platformLog = platformLog;
@@ -95,6 +111,18 @@ GameSession::GameSession(SessionOptions options) : _options(std::move(options)) 
             engine::log("ignored malformed date %s", _options.date->c_str());
     };
     _host = std::make_unique<GameHost>(std::move(config), host);
+    if (_options.window) {
+        engine::SdlContextOptions window;
+        window.width = w;
+        window.height = h;
+        window.resizable = false;
+        _window = engine::SdlGLContext::create(window, &error);
+        std::unique_ptr<engine::Renderer> renderer = _window ? engine::createGLRenderer(_window, &error) : nullptr;
+        if (renderer)
+            _host->platform().director().setRenderer(std::move(renderer));
+        else
+            _window.reset(), _windowError = error;
+    }
     if (_options.launch) launch();
 }
 
@@ -111,13 +139,63 @@ void GameSession::launch() { _host->launch(); }
 void GameSession::frame() {
     auto& director = _host->platform().director();
     if (director.isEnded() || interrupted()) return;
-    const auto start = std::chrono::steady_clock::now();
+    engine::GLView* window = _window ? director.getOpenGLView() : nullptr;
+    if (window) {
+        window->pollEvents();  // closing it ends the run
+        if (director.isEnded()) return;
+    }
+    const auto start = Clock::now();
     _host->frame();
-    // A frame costs what it takes to be drawn, not to be queued.
-    if (engine::Renderer* renderer = director.getRenderer()) renderer->finish();
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (window) {
+        window->swapBuffers();
+    } else if (engine::Renderer* renderer = director.getRenderer()) {
+        renderer->finish();  // a frame costs what it takes to be drawn, not to be queued
+    }
+    const auto end = Clock::now();
+    const double ms = std::chrono::duration<double, std::milli>(end - start).count();
     _timing.add(ms, director.getTotalFrames(), [&] { return RunningScreenName(director); });
+    logFrame("game", start, end);
     if (_options.afterFrame) _options.afterFrame(_host->platform());
+    if (window) _pacer.wait(director.getAnimationInterval());
+}
+
+bool GameSession::floor(int n, bool nearest, std::string* error) {
+    auto& director = _host->platform().director();
+    for (int i = 0; i < n && !ended() && !interrupted(); ++i) {
+        const auto start = Clock::now();
+        if (!_floor.draw(director, _host->platform().files(), nearest, error)) return false;
+        logFrame(nearest ? "floor-nearest" : "floor-linear", start, Clock::now());
+    }
+    return true;
+}
+
+void GameSession::logFrame(const char* kind, Clock::time_point start, Clock::time_point end) {
+    const Clock::time_point previous = _lastFinish == Clock::time_point{} ? start : _lastFinish;
+    _lastFinish = end;
+    FrameLog* log = _options.frameLog;
+    if (!log) return;
+    auto& director = _host->platform().director();
+    using Ms = std::chrono::duration<double, std::milli>;
+    FrameRow row;
+    row.line = log->line;
+    row.kind = kind;
+    row.scene = RunningScreenName(director);
+    row.frame = director.getTotalFrames();
+    row.finishMs = Ms(end - previous).count();
+    row.frameMs = Ms(end - start).count();
+    row.wallS = std::chrono::duration<double>(end - _began).count();
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0) {
+        auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+        row.cpuS = s(usage.ru_utime) + s(usage.ru_stime);
+        row.peakRssKb = usage.ru_maxrss;
+    }
+    if (const engine::TextureCache* cache = director.getTextureCache()) {
+        row.textures = cache->size();
+        row.textureBytes = cache->bytes();
+    }
+    if (auto* gl = dynamic_cast<engine::GLRenderer*>(director.getRenderer())) row.uploaded = gl->uploadedTextureCount();
+    log->rows.push_back(std::move(row));
 }
 
 void GameSession::frames(int n) {

@@ -4,12 +4,16 @@
 // would.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "FillFloor.h"
+#include "FramePacer.h"
+#include "FrameLog.h"
 #include "hosts/dump/FrameTiming.h"
 #include "hosts/dump/StateDump.h"
 #include "engine/base/Geometry.h"
@@ -17,6 +21,7 @@
 
 namespace engine {
 class Platform;
+class SdlGLContext;
 struct PlatformConfig;
 class Renderer;
 }  // namespace engine
@@ -25,6 +30,10 @@ class GameHost;
 
 struct SessionOptions {
     std::string renderer = "none";  // "none" or "gl"
+    // In a window (a display is needed) at the game's pace on the wall clock,
+    // each frame shown, with sound: the game as a player runs it, driven by
+    // a script. The renderer is then always gl.
+    bool window = false;
     int frameWidth = 768, frameHeight = 1024;
     std::string dataDir;                 // settings and pictures; empty: the player's folders (PlayerFolders.h)
     std::vector<std::string> resources;  // data search paths; empty: the defaults
@@ -34,6 +43,8 @@ struct SessionOptions {
     std::function<void(engine::PlatformConfig&)> configure;
     // Optional: called at the end of every frame (a record of what the run opened).
     std::function<void(engine::Platform&)> afterFrame;
+    // Optional: a row for every frame drawn; must outlive the session.
+    FrameLog* frameLog = nullptr;
 };
 
 class GameSession {
@@ -82,12 +93,27 @@ public:
 
     // Renders the current frame to a PNG (renderer gl only).
     bool shot(const std::string& path, std::string* error);
+    // n frames of the fill floor (FillFloor) in place of the game's: the
+    // game stands still meanwhile. False (why in error) without a drawing
+    // renderer or the game's data.
+    bool floor(int n, bool nearest, std::string* error);
+    FrameLog* frameLog() const { return _options.frameLog; }
+    // Whether the frames are shown in a window (SessionOptions::window, and one opened).
+    bool hasWindow() const { return _window != nullptr; }
+    const std::string& windowError() const { return _windowError; }
 
 private:
     SessionOptions _options;
     std::vector<std::string> _log;
     std::unique_ptr<GameHost> _host;
     FrameTiming _timing;
+    FillFloor _floor;
+    std::shared_ptr<engine::SdlGLContext> _window;
+    std::string _windowError;
+    FramePacer _pacer;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point _began = Clock::now(), _lastFinish{};
+    void logFrame(const char* kind, Clock::time_point start, Clock::time_point end);
 };
 
 // The state dump of the session (runner.md's), its frames' timing included.

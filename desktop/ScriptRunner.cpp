@@ -26,7 +26,7 @@ constexpr Shape kShapes[] = {
     {"wait", 1, false}, {"frames", 1, false}, {"down", 2, false, true}, {"move", 2, false, true},
     {"up", 2, false, true},   {"tap", 2, false},    {"drag", 5, false}, {"key", 0, true},
     {"background", 0, false}, {"foreground", 0, false}, {"date", 0, true}, {"shot", 0, true},
-    {"dump", 0, true},
+    {"dump", 0, true}, {"floor", 1, false},
 };
 constexpr int kMaxTouchId = 9;
 
@@ -86,9 +86,14 @@ bool ParseScript(const std::string& file, const std::string& text, Script& out, 
             }
         } else {
             const bool withId = shape->touchId && static_cast<int>(args) == shape->numbers + 1;
-            if (static_cast<int>(args) != shape->numbers && !withId)
+            const bool withFilter = c.name == "floor" && args == 2 && (w[2] == "linear" || w[2] == "nearest");
+            if (static_cast<int>(args) != shape->numbers && !withId && !withFilter)
                 return fail(c.name + " takes " + std::to_string(shape->numbers) + " number" +
                             (shape->numbers == 1 ? "" : "s") + (shape->touchId ? " and an optional touch id" : ""));
+            if (withFilter) {  // floor N [linear|nearest]
+                c.text = w[2];
+                w.pop_back();
+            }
             for (std::size_t i = 1; i < w.size(); ++i) {
                 double v = 0;
                 if (!parseNumber(w[i], v)) return fail("'" + w[i] + "' is not a number");
@@ -97,10 +102,11 @@ bool ParseScript(const std::string& file, const std::string& text, Script& out, 
             if (withId && (c.numbers[2] < 0 || c.numbers[2] > kMaxTouchId || c.numbers[2] != std::floor(c.numbers[2])))
                 return fail("touch id wants a whole number from 0 to " + std::to_string(kMaxTouchId));
             if ((c.name == "wait" || c.name == "drag") && c.numbers.back() < 0) return fail("time must not be negative");
-            if (c.name == "frames" && (c.numbers[0] < 0 || c.numbers[0] != std::floor(c.numbers[0])))
-                return fail("frames wants a whole number");
-            if (c.name == "frames" && c.numbers[0] > std::numeric_limits<int>::max())
-                return fail("frames wants a whole number up to " + std::to_string(std::numeric_limits<int>::max()));
+            const bool counted = c.name == "frames" || c.name == "floor";
+            if (counted && (c.numbers[0] < 0 || c.numbers[0] != std::floor(c.numbers[0])))
+                return fail(c.name + " wants a whole number");
+            if (counted && c.numbers[0] > std::numeric_limits<int>::max())
+                return fail(c.name + " wants a whole number up to " + std::to_string(std::numeric_limits<int>::max()));
         }
         out.commands.push_back(std::move(c));
     }
@@ -134,6 +140,7 @@ RunResult RunScript(const Script& script, GameSession& session, const std::strin
         return true;
     };
     for (const ScriptCommand& c : script.commands) {
+        if (FrameLog* log = session.frameLog()) log->line = c.line;
         if (interrupted(c.line)) return result;
         if (session.ended()) {
             result.status = RunResult::Status::GAME_ENDED;
@@ -174,6 +181,9 @@ RunResult RunScript(const Script& script, GameSession& session, const std::strin
             if (session.options().renderer != "gl") return fail("shot needs --renderer gl");
             std::string error;
             if (!session.shot(resolve(outDir, c.text), &error)) return fail(error);
+        } else if (c.name == "floor") {
+            std::string error;
+            if (!session.floor(static_cast<int>(n[0]), c.text == "nearest", &error)) return fail(error);
         } else if (c.name == "dump") {
             std::string error;
             if (!WriteJsonFile(resolve(outDir, c.text), StateDump(session), &error)) return fail(error);

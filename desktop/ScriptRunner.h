@@ -10,9 +10,9 @@ class GameSession;
 
 struct ScriptCommand {
     int line = 0;
-    std::string name;               // wait, frames, down, move, up, tap, drag, key, background, foreground, date, shot, dump
+    std::string name;               // wait, frames, down, move, up, tap, drag, key, background, foreground, date, shot, dump, floor
     std::vector<double> numbers;
-    std::string text;               // file of shot/dump, date, key name
+    std::string text;               // file of shot/dump, date, key name, floor's filtering
 };
 
 struct Script {

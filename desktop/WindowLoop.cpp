@@ -1,8 +1,6 @@
 #include "WindowLoop.h"
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 #include "Interrupt.h"
 #include "engine/core/Director.h"

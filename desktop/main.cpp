@@ -6,6 +6,9 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "CommandLine.h"
 #include "DataLocations.h"
@@ -50,6 +53,13 @@ bool Writable(const std::string& path, std::string& why) {
 }
 
 int Run(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // Pictures are decoded into large buffers that go once uploaded, and the
+    // driver's textures go with the screens. After the first such free glibc
+    // would serve later ones from its heap, which keeps their memory with
+    // the process (some 50 MB over the tour); mapped apart they go back.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     CommandLine cl;
     std::string error;
     if (!ParseCommandLine(argc, argv, cl, error)) {
@@ -65,7 +75,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
     InstallInterruptHandlers();
-    if (!cl.headless) return RunWindowedGame(cl);
+    if (!cl.headless && cl.script.empty()) return RunWindowedGame(cl);
 
     Script script;
     if (!LoadScript(cl.script, script, error)) {
@@ -73,13 +83,14 @@ int Run(int argc, char** argv) {
         return 2;
     }
     for (const auto& c : script.commands)
-        if (c.name == "shot" && cl.renderer != "gl") {
+        if (c.name == "shot" && cl.renderer != "gl" && cl.headless) {
             std::fprintf(stderr, "%s:%d: shot needs --renderer gl\n", cl.script.c_str(), c.line);
             return 2;
         }
 
     SessionOptions options;
     options.renderer = cl.renderer;
+    options.window = !cl.headless;
     if (cl.frameWidth > 0) {
         options.frameWidth = cl.frameWidth;
         options.frameHeight = cl.frameHeight;
@@ -102,6 +113,8 @@ int Run(int argc, char** argv) {
     options.date = cl.date;
     OpenedFiles opened;
     if (!cl.openedFiles.empty()) opened.attach(options);
+    FrameLog frames;
+    if (!cl.frameLog.empty()) options.frameLog = &frames;
 
     GameSession session(options);
     if (cl.renderer == "gl" && !session.platform().director().getRenderer()->drawsPixels()) {
@@ -110,6 +123,11 @@ int Run(int argc, char** argv) {
             if (line.find("drawing nothing") != std::string::npos) why = ": " + line.substr(0, line.find(';'));
         std::fprintf(stderr, "velmora: no OpenGL ES 2 driver for --renderer gl%s; --renderer none plays without drawing\n",
                      why.c_str());
+        return 1;
+    }
+    if (options.window && !session.hasWindow()) {
+        std::fprintf(stderr, "velmora: cannot open a window to play %s in: %s\n", cl.script.c_str(),
+                     session.windowError().c_str());
         return 1;
     }
     const RunResult result = RunScript(script, session, cl.outDir);
@@ -127,6 +145,13 @@ int Run(int argc, char** argv) {
         std::string openedError;
         if (!WriteJsonFile(cl.openedFiles, opened.toJson(), &openedError)) {
             std::fprintf(stderr, "velmora: %s\n", openedError.c_str());
+            written = false;
+        }
+    }
+    if (!cl.frameLog.empty()) {
+        std::string logError;
+        if (!frames.write(cl.frameLog, &logError)) {
+            std::fprintf(stderr, "velmora: %s\n", logError.c_str());
             written = false;
         }
     }

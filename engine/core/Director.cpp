@@ -164,7 +164,11 @@ void Director::mainLoop(float dt) {
         if (auto* t = getTransition()) t->step(dt);
     }
     AutoreleasePool::current().clear();
-    if (_nextScene) setNextScene();
+    if (_nextScene) {
+        setNextScene();
+        // A screen that went leaves pictures nothing holds any more.
+        if (!getTransition()) _textureCache->removeUnusedTextures();
+    }
     releaseInputHoldIfSettled();
     _frameSlices.run();
     // A slice of each frame uploads pictures decoded in the background, so a

@@ -3,7 +3,8 @@
 // Exactly one scene runs; replaceScene takes effect between frames. One
 // frame: the decode threads' allowance → dispatch queued input → scheduler
 // (updates, timers, actions) → drain the autorelease pool → switch scene if
-// one is pending → a slice of each frame task (FrameSlices) → draw.
+// one is pending (once a change is over, the cached pictures no scene holds
+// are let go) → a slice of each frame task (FrameSlices) → draw.
 #pragma once
 
 #include <cstdint>

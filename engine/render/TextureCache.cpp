@@ -57,6 +57,27 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
 
 void TextureCache::removeAllTextures() { _textures.clear(); }
 
+std::size_t TextureCache::removeUnusedTextures() {
+    std::size_t removed = 0;
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        const Texture2D& t = *it->second;
+        if (!t.isBroken() && t.getReferenceCount() == 1) {
+            it = _textures.erase(it);
+            ++removed;
+        } else {
+            ++it;
+        }
+    }
+    return removed;
+}
+
+std::uint64_t TextureCache::bytes() const {
+    std::uint64_t total = 0;
+    for (const auto& [path, texture] : _textures)
+        if (!texture->isBroken()) total += std::uint64_t{texture->getPixelsWide()} * texture->getPixelsHigh() * 4;
+    return total;
+}
+
 void TextureCache::setDecodePace(std::uint64_t pixelsPerFrame) {
     _decodePace = pixelsPerFrame;
     if (_queue) _queue->setPace(pixelsPerFrame);

@@ -1,6 +1,7 @@
 // TextureCache: one texture per full path. A missing or broken picture is
 // logged once (by name) and gives null; callers draw nothing for it.
-// removeAllTextures() forgets every entry; textures still held by nodes live on.
+// removeAllTextures() forgets every entry; textures still held by nodes live
+// on. removeUnusedTextures() forgets those nothing else holds.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +39,14 @@ public:
     void beginFrame();
     // Forgets every entry (broken ones too, so those are read again).
     void removeAllTextures();
+    // Forgets the pictures only the cache still holds (those of screens
+    // that went), which frees them, on the GPU too. Broken entries stay, so
+    // each is still reported once. Returns how many went.
+    std::size_t removeUnusedTextures();
     std::size_t size() const { return _textures.size(); }
+    // What the cached pictures take as RGBA8 (from their headers, so known
+    // whether or not a renderer uploaded them); broken ones count nothing.
+    std::uint64_t bytes() const;
 
     // With a drawing renderer, pixels are decoded when a texture is first
     // added (a picture that then fails to decode counts as broken).

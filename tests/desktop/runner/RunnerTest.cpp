@@ -29,6 +29,8 @@ TEST(ScriptParsing, ReportsTheFileAndLineOfAMistake) {
         {"date 2026-02-29\n", "s.play:1: date wants YYYY-MM-DD"},  // no such day: not shifted into March
         {"date 1800-01-01\n", "s.play:1: date wants YYYY-MM-DD"},  // before the calendar the game can see
         {"frames 3e9\n", "s.play:1: frames wants a whole number up to 2147483647"},
+        {"floor 2.5\n", "s.play:1: floor wants a whole number"},
+        {"floor 2 cubic\n", "s.play:1: floor takes 1 number"},
     };
     for (const Case& c : cases) {
         Script s;
@@ -38,10 +40,13 @@ TEST(ScriptParsing, ReportsTheFileAndLineOfAMistake) {
     }
     Script ok;
     std::string error;
-    EXPECT_TRUE(ParseScript("s.play", "wait 1 # one second\ndrag 1 2 3 4 0.5\nkey back\nkey 35\ndump a.json\n", ok,
-                            error))
+    EXPECT_TRUE(ParseScript("s.play",
+                            "wait 1 # one second\ndrag 1 2 3 4 0.5\nkey back\nkey 35\ndump a.json\nfloor 3 nearest\n",
+                            ok, error))
         << error;
-    EXPECT_EQ(ok.commands.size(), 5u);
+    ASSERT_EQ(ok.commands.size(), 6u);
+    EXPECT_EQ(ok.commands[5].numbers, std::vector<double>{3});
+    EXPECT_EQ(ok.commands[5].text, "nearest");
 }
 
 class Runner : public GameFixture {};

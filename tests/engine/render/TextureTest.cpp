@@ -199,6 +199,32 @@ TEST_F(TextureFixture, RemoveAllTexturesKeepsHeldTexturesAlive) {
     EXPECT_TRUE(released);
 }
 
+// Only what nothing else holds goes (its GPU copy with it); a broken
+// picture stays known, so it is not reported again.
+TEST_F(TextureFixture, RemoveUnusedTexturesForgetsWhatNothingHolds) {
+    TextureCache cache(files);
+    cache.setDecodeOnLoad(true);
+    RefPtr<Texture2D> held = cache.addImage("rgba.png");
+    Texture2D* loose = cache.addImage("rgb.png");
+    ASSERT_TRUE(held && loose);
+    EXPECT_EQ(cache.addImage("cut.png"), nullptr);
+    bool looseReleased = false, heldReleased = false;
+    TextureGpu::attach(*loose, 4, [&](std::uint32_t) { looseReleased = true; });
+    TextureGpu::attach(*held, 5, [&](std::uint32_t) { heldReleased = true; });
+    pool.clear();
+    EXPECT_EQ(cache.bytes(), 2u * 32 * 32 * 4);  // the broken one counts nothing
+
+    EXPECT_EQ(cache.removeUnusedTextures(), 1u);
+    EXPECT_TRUE(looseReleased);
+    EXPECT_FALSE(heldReleased);
+    EXPECT_EQ(cache.getTextureForKey("rgba.png"), held.get());
+    EXPECT_EQ(cache.getTextureForKey("rgb.png"), nullptr);
+    EXPECT_EQ(cache.bytes(), 32u * 32 * 4);
+    EXPECT_EQ(cache.addImage("cut.png"), nullptr);
+    EXPECT_EQ(linesMentioning("cut.png"), 1u);
+    EXPECT_NE(cache.addImage("rgb.png"), nullptr);  // read again when asked for
+}
+
 TEST_F(TextureFixture, MissingAndBrokenPicturesAreNullAndLoggedOncePerName) {
     TextureCache cache(files);
     cache.setDecodeOnLoad(true);

@@ -10,6 +10,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/HostBridge.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 // The screens are squashed to 80 % of their height about the middle: a point
@@ -265,4 +266,28 @@ TEST_F(FrontScreens, AWayHomeAndAChoiceInOneFrameGoHomeThroughOneFade) {
         EXPECT_TRUE(director().getEventDispatcher()->isDelivering());
         session.reset();
     }
+}
+
+// The pictures of screens that went are let go: through the make-up studio
+// and back, the texture cache ends holding what the home screen held.
+TEST_F(FrontScreens, PicturesOfScreensThatWentAreReleased) {
+    auto& s = toHome();
+    s.wait(3);
+    const engine::TextureCache& cache = *director().getTextureCache();
+    const std::uint64_t home = cache.bytes();
+    const std::size_t homeCount = cache.size();
+    s.tap(312, W(356.6f));
+    s.wait(5);
+    ASSERT_EQ(screenName(), "LevelScreen");
+    s.tap(523, 688.64f);
+    s.wait(5);
+    ASSERT_EQ(screenName(), "MakeUpView");
+    EXPECT_GT(cache.bytes(), 3 * home);
+    for (const char* back : {"LevelScreen", "HomeScreen"}) {
+        s.key(engine::KeyCode::BACK);
+        s.wait(3);
+        ASSERT_EQ(screenName(), back);
+    }
+    EXPECT_LE(cache.bytes(), home + home / 20);
+    EXPECT_LE(cache.size(), homeCount + 1);
 }
