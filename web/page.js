@@ -3,9 +3,7 @@
 // the back key, page visibility into background and foreground, drives the
 // fixed frame steps from the animation frame, plays sounds through Web Audio,
 // keeps the writable folder in IndexedDB and offers shares and overlays.
-// The front screens' data comes before the start; the studios' (studio.data)
-// is fetched once the game runs, and a touch that could lead to a studio
-// before it is in holds the game with a progress card until it is.
+// The data's arrival is web/loader.js's.
 // Opened with ?test the game steps only when the test driver says so.
 (function () {
   'use strict';
@@ -13,7 +11,7 @@
   var testMode = params.has('test');
   var canvas = document.getElementById('canvas');
   var loading = document.getElementById('loading');
-  var bar = document.getElementById('bar');
+  var loader = window.velmoraLoader;  // web/loader.js
   var SAVE = '/save';
   var started = false, ended = false, contextLost = false;
 
@@ -46,89 +44,6 @@
       waiters.forEach(function (w) { w(); });
     });
   }
-
-  // ---- the studios' data: fetched while the player is on the front screens ----
-  var studioCard = document.getElementById('studio');
-  var studioText = document.getElementById('studio-text');
-  var studioBar = document.getElementById('studio-bar');
-  var studioRetry = document.getElementById('studio-retry');
-  var studio = { state: 'waiting', received: 0, total: 0, error: null, failures: 0, held: false, heldCount: 0,
-                 inAt: 0 };
-  var studioIndex = null;
-  function mb(n) { return (n / 1e6).toFixed(1); }
-  function showStudio() {
-    var failed = studio.state === 'failed';
-    var visible = studio.held || failed;
-    studioCard.style.display = visible ? 'flex' : 'none';
-    studioCard.className = studio.held ? 'held' : '';
-    if (!visible) return;
-    studioText.textContent = failed
-      ? 'The studio pictures could not be loaded (' + studio.error + ').'
-      : 'Loading the studio: ' + mb(studio.received) + ' / ' + mb(studio.total) + ' MB';
-    studioBar.parentNode.style.display = failed ? 'none' : 'block';
-    studioBar.style.width = (studio.total ? 100 * studio.received / studio.total : 0).toFixed(1) + '%';
-    studioRetry.style.display = failed ? 'inline-block' : 'none';
-  }
-  // The index comes in the first package: the game knows from the start
-  // which names are still coming and where to hold for them.
-  function expectStudio() {
-    try {
-      studioIndex = JSON.parse(FS.readFile('/data/studio.json', { encoding: 'utf8' }));
-    } catch (e) {
-      studioIndex = null;
-    }
-    if (!studioIndex) { studio.state = 'in'; return; }  // one package holds everything
-    studio.total = studioIndex.bytes;
-    Module.ccall('velmora_data_expected', null, ['string', 'string'],
-                 [studioIndex.names.join('\n'), studioIndex.gateways.join('\n')]);
-  }
-  function studioFailed(why) {
-    studio.state = 'failed';
-    studio.error = why;
-    studio.failures++;
-    console.error('the studio pictures could not be loaded: ' + why);
-    showStudio();
-  }
-  function fetchStudio() {
-    if (!studioIndex || studio.state === 'in' || studio.state === 'loading') return;
-    studio.state = 'loading';
-    studio.received = 0;
-    showStudio();
-    fetch('studio.data').then(function (response) {
-      if (!response.ok) throw new Error('HTTP ' + response.status + ' for studio.data');
-      var reader = response.body.getReader();
-      var data = new Uint8Array(studio.total), at = 0;
-      function pump() {
-        return reader.read().then(function (r) {
-          if (r.done) return;
-          if (at + r.value.length > data.length) throw new Error('studio.data is larger than its index says');
-          data.set(r.value, at);
-          at += r.value.length;
-          studio.received = at;
-          showStudio();
-          return pump();
-        });
-      }
-      return pump().then(function () {
-        if (at !== data.length) throw new Error('studio.data ended at ' + at + ' of ' + data.length + ' bytes');
-        // All at once between two frames: no file is seen half there.
-        studioIndex.files.forEach(function (f) {
-          var full = '/data/' + f.path;
-          FS.mkdirTree(full.replace(/\/[^\/]*$/, ''));
-          FS.writeFile(full, data.subarray(f.start, f.end));
-        });
-        studio.state = 'in';
-        studio.inAt = performance.now();
-        Module._velmora_data_arrived();
-        showStudio();
-      });
-    }).catch(function (e) {
-      studioFailed(e && e.message ? e.message : String(e));
-    });
-  }
-  // A tap or a click (a second call while fetching does nothing).
-  studioRetry.addEventListener('pointerup', function (e) { e.stopPropagation(); fetchStudio(); });
-  studioRetry.addEventListener('click', function (e) { e.stopPropagation(); fetchStudio(); });
 
   // ---- audio ----
   var audio = null, musicGain = null, buffers = {}, music = null, musicWanted = null, effects = {};
@@ -267,12 +182,8 @@
       document.body.appendChild(box);
     },
     filesChanged: function () { sync(); },
-    studio: studio,
-    held: function (held) {
-      studio.held = held;
-      if (held) studio.heldCount++;
-      showStudio();
-    },
+    studio: loader.studio,
+    held: loader.held,
   };
 
   // ---- input ----
@@ -385,10 +296,7 @@
     page: page,
     print: function (t) { console.log(t); },
     printErr: function (t) { console.error(t); },
-    setStatus: function (text) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m) bar.style.width = (100 * m[1] / m[2]).toFixed(1) + '%';
-    },
+    setStatus: loader.setStatus,
     preRun: [function () {
       FS.mkdir(SAVE);
       FS.mount(IDBFS, {}, SAVE);
@@ -403,10 +311,9 @@
       Module.ccall('velmora_start', null, ['number', 'number', 'number', 'string'],
                    [canvas.width, canvas.height, testMode ? 1 : 0, params.get('date') || '']);
       started = true;
-      expectStudio();
       if (contextLost) Module._velmora_context_lost();  // lost while loading: the restore starts the game over
       loading.style.display = 'none';
-      fetchStudio();
+      loader.gameStarted();
       window.velmora.ready = true;
       if (!testMode) nextFrame();
     },
