@@ -14,6 +14,7 @@ void velmora_js_play_effect(unsigned id, const char* path, int loop, float pitch
 void velmora_js_stop_effects();
 void velmora_js_audio_pause(int paused);
 void velmora_js_open_url(const char* url);
+void velmora_js_show_picture(const char* url);
 void velmora_js_share(const char* path, const char* name);
 void velmora_js_overlay(const char* title, const char* message, int review);
 }
@@ -47,7 +48,12 @@ bool WebHostBackend::callStaticVoid(const std::string&, const std::string& metho
             engine::log("%s: no web address in the host settings; nothing to show", method.c_str());
             return true;
         }
-        velmora_js_open_url(it->second.c_str());
+        // The catalogue opens as a page of its own; the promotion is a
+        // picture shown over the game.
+        if (method == "OpenUrl")
+            velmora_js_open_url(it->second.c_str());
+        else
+            velmora_js_show_picture(it->second.c_str());
         return true;
     }
     if (method == "callShare") {

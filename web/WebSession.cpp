@@ -33,6 +33,8 @@
 #include "engine/platform/GLView.h"
 #include "engine/render/gl/GLContext.h"
 #include "engine/render/gl/GLRenderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Layer.h"
 #include "hosts/GameHost.h"
 #include "hosts/HostGLView.h"
 
@@ -201,6 +203,24 @@ void timedFrame(Session& s) {
     s.timing.add(emscripten_get_now() - start, director.getTotalFrames(), [&] { return RunningScreenName(director); });
 }
 
+// Whether a touch at a view point lands on the named node of the running
+// scene (searched through it; tested in its parent's space, as the screens
+// test their own nodes).
+bool TouchLandsOn(Director& director, const std::string& name, const Vec2& viewPoint) {
+    Node* scene = director.getRunningScene();
+    if (!scene) return false;
+    std::function<Node*(Node*)> find = [&](Node* n) -> Node* {
+        if (n->getName() == name) return n;
+        for (Node* c : n->getChildren())
+            if (Node* f = find(c)) return f;
+        return nullptr;
+    };
+    Node* node = find(scene);
+    if (!node || !node->getParent() || !node->isVisible()) return false;
+    const Vec2 gl = director.convertToGL(viewPoint);
+    return node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(gl));
+}
+
 bool step(Session& s) {
     if (s.host->ended()) return false;
     if (s.contextLost) return true;  // waits for the context; game time stands still
@@ -277,10 +297,13 @@ EMSCRIPTEN_KEEPALIVE void velmora_touch(int phase, int id, float x, float y) {
     if (!s || phase < 0 || phase > 3) return;
     static constexpr EventTouch::Phase phases[] = {EventTouch::Phase::BEGAN, EventTouch::Phase::MOVED,
                                                    EventTouch::Phase::ENDED, EventTouch::Phase::CANCELLED};
+    Director& director = s->host->platform().director();
     if (phase == 0 && !s->arrival->held() &&
-        s->arrival->holdFor(RunningScreenName(s->host->platform().director())))
+        s->arrival->holdFor(RunningScreenName(director), [&](const std::string& name) {
+            return TouchLandsOn(director, name, Vec2(x, y));
+        }))
         velmora_js_held(1);
-    EventDispatcher* dispatcher = s->host->platform().director().getEventDispatcher();
+    EventDispatcher* dispatcher = director.getEventDispatcher();
     const EventTouch::Phase p = phases[phase];
     if (s->arrival->held() || !s->deferred.empty())
         s->deferred.push_back([dispatcher, p, id, x, y] { dispatcher->queueTouch(p, id, Vec2(x, y)); });
@@ -292,6 +315,13 @@ EMSCRIPTEN_KEEPALIVE void velmora_key(int code) {
     auto& s = session();
     if (!s) return;
     EventDispatcher* dispatcher = s->host->platform().director().getEventDispatcher();
+    if (s->arrival->held() && static_cast<KeyCode>(code) == KeyCode::BACK) {
+        // The player backs out of the wait: the held touch never reaches
+        // the game, the back key does, whether the data comes or failed.
+        s->arrival->cancelHold();
+        s->deferred.clear();
+        velmora_js_held(0);
+    }
     if (s->arrival->held() || !s->deferred.empty())
         s->deferred.push_back([dispatcher, code] { dispatcher->queueKey(static_cast<KeyCode>(code), false); });
     else
