@@ -166,6 +166,7 @@
       });
       del.sort().reverse().forEach(function (p) { s.delete(p); });
     } catch (e) {
+      if (t) { try { t.abort(); } catch (e2) {} }  // none of it, not the part before the failure
       end(false, String(e && e.name || e));
       return;
     }

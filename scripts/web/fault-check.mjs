@@ -65,6 +65,16 @@ const toLevels = async (page) => { await frames(page, 372); await tapAt(page, tr
 {
   where = 'quota';
   const context = await browser.newContext(profile);
+  // DevTools' quota override stops biting this build of Chromium once the
+  // game has played a while, so the store's refusal is also made as the
+  // browser makes it when full (QuotaExceededError), while fullQuota is set.
+  await context.addInitScript(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...a) {
+      if (window.fullQuota) throw new DOMException('the quota is full', 'QuotaExceededError');
+      return put.apply(this, a);
+    };
+  });
   let page = await openPage(context);
   await studioIn(page);
   await play(page, tour, 0, 23);  // into the dress-up studio (the settings saved on the way)
@@ -72,6 +82,7 @@ const toLevels = async (page) => { await frames(page, 372); await tapAt(page, tr
   const cdp = await context.newCDPSession(page);
   // Room for nothing more; the page learns it only when a store fails.
   await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1024 });
+  await page.evaluate(() => { window.fullQuota = true; });
   await play(page, tour, 23, 67);  // dressed, the camera: the first picture
   await page.evaluate(() => window.velmora.saved());
   let s = await pageState(page);
@@ -87,6 +98,7 @@ const toLevels = async (page) => { await frames(page, 372); await tapAt(page, tr
   const before = await dump(page);
   await page.reload();
   await page.waitForFunction(() => window.velmora && window.velmora.ready, null, { timeout: 120000 });
+  await page.evaluate(() => { window.fullQuota = true; });
   const after = await dump(page);
   expect(JSON.stringify(after.settings) === JSON.stringify(before.settings),
          `settings ${JSON.stringify(before.settings)} came back as ${JSON.stringify(after.settings)}`);
@@ -95,7 +107,7 @@ const toLevels = async (page) => { await frames(page, 372); await tapAt(page, tr
          `"Your Image could not be saved."; after a reload: settings ${JSON.stringify(after.settings)}, files [${files(after)}]`);
   // Room again: the next save is kept.
   await cdp.send('Storage.overrideQuotaForOrigin', { origin });
-  await page.evaluate(() => window.velmora.storageRoom());
+  await page.evaluate(() => { window.fullQuota = false; return window.velmora.storageRoom(); });
   await studioIn(page);
   await play(page, tour, 0, 70);
   await frames(page, 30);
@@ -137,6 +149,7 @@ for (const [name, init] of [
   await shot(page, `${name}.png`);
   await page.reload();
   await page.waitForFunction(() => window.velmora && window.velmora.ready, null, { timeout: 120000 });
+  await page.evaluate(() => { window.fullQuota = true; });
   const after = await dump(page);
   report(`played to ${d.scene} with the sound off, said once "${s.notices[0]}"; after a reload the game ` +
          `starts again with settings ${JSON.stringify(after.settings)}`);
