@@ -18,7 +18,9 @@
 //              back key
 //   context    the WebGL context lost: a word on screen; after the restore
 //              nothing of the old session plays
-//   end        the game ended: no music, no effects, "Thanks for playing."
+//   end        the game ended: no music, no effects, "Thanks for playing.";
+//              on a page played for real the next back gesture leaves it
+//   (and the audio is made at a touch's end, not its start)
 //   node fault-check.mjs --site DIR --out DIR --tour FILE
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -265,8 +267,17 @@ for (const [name, init] of [
   const page = await openPage(context);
   await studioIn(page);
   await frames(page, 372);
-  await page.keyboard.press('Shift');  // a user activation: the audio starts
+  // A touch's start is no user activation: the audio waits for its end.
+  const [px, py] = await page.evaluate(() => window.velmora.toPage(384, 40));  // on the home screen's sky
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: px, y: py, id: 0 }] });
+  const atStart = (await pageState(page)).sounds.context;
+  await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await frames(page, 2);
+  const atEnd = (await pageState(page)).sounds.context;
+  expect(atStart === 'none' && atEnd !== 'none', `audio at the touch's start ${atStart}, at its end ${atEnd}`);
   await page.waitForFunction(() => window.velmora.page.sounds().music > 0, null, { timeout: 30000 });
+  report(`audio made at the touch's end (${atStart} at its start, ${atEnd} after)`);
   const before = (await pageState(page)).sounds;
   await page.evaluate(() => new Promise((done) => {
     const c = document.getElementById('canvas');
@@ -299,6 +310,25 @@ for (const [name, init] of [
   expect(/Thanks for playing/.test(text), `the page says ${text}`);
   await shot(page, 'ended.png');
   report(`"${text}", audio ${s.sounds.context}, no music, no effects`);
+  await context.close();
+}
+
+// The end on a page played for real: the back gesture after it leaves the
+// page (the page's own history entry is gone).
+{
+  where = 'end, played for real';
+  const context = await browser.newContext(profile);
+  const page = await context.newPage();
+  await page.goto('about:blank');
+  await page.goto(`${origin}/index.html?date=2026-01-15`);
+  await page.waitForFunction(() => window.velmora && window.velmora.ready, null, { timeout: 120000 });
+  await page.waitForFunction(() => JSON.parse(window.velmora.dump()).time > 7, null, { timeout: 120000 });
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.velmora.ended(), null, { timeout: 60000 });
+  await page.waitForFunction(() => history.state === null, null, { timeout: 10000 }).catch(() => {});
+  await page.goBack({ timeout: 10000 }).catch(() => {});
+  expect(page.url() === 'about:blank', `the back gesture after the end went to ${page.url()}`);
+  report(`after "Thanks for playing." the back gesture left the page (to ${page.url()})`);
   await context.close();
 }
 
