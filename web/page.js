@@ -185,11 +185,16 @@
     showPicture: function (url) {
       page.pictures.push(url);
       if (!showBoxes) return;
+      var card = document.createElement('div');
       var img = document.createElement('img');
       img.alt = 'More from us';
       img.onerror = function () { console.error('the picture at ' + url + ' could not be shown'); closeBox(box); };
       img.src = url;
-      var box = openBox(img, 'picture');
+      var hint = document.createElement('p');
+      hint.textContent = 'Tap to close';
+      card.appendChild(img);
+      card.appendChild(hint);
+      var box = openBox(card, 'picture');
     },
     filesChanged: function () { storage.store(); },
     studio: loader.studio,
