@@ -1,6 +1,8 @@
 #include "WindowLoop.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "Interrupt.h"
 #include "engine/core/Director.h"

@@ -1,7 +1,5 @@
 #include "DataArrival.h"
 
-#include <algorithm>
-
 #include "engine/base/Log.h"
 
 namespace webhost {
@@ -16,10 +14,16 @@ void DataArrival::arrived() {
     _held = false;
 }
 
-bool DataArrival::holdFor(const std::string& screen) {
-    if (!_held && pending() && std::find(_gateways.begin(), _gateways.end(), screen) != _gateways.end())
-        _held = true;
-    return _held;
+bool DataArrival::holdFor(const std::string& screen, const std::function<bool(const std::string& node)>& on) {
+    if (_held || !pending()) return _held;
+    for (const std::string& gateway : _gateways) {
+        if (gateway == screen) return _held = true;
+        const std::string door = screen + "/";
+        if (gateway.size() > door.size() && gateway.compare(0, door.size(), door) == 0 && on &&
+            on(gateway.substr(door.size())))
+            return _held = true;
+    }
+    return false;
 }
 
 void DataArrival::asked(const std::string& name) {

@@ -12,6 +12,7 @@ void velmora_js_play_effect(unsigned id, const char* path, int loop, float pitch
 void velmora_js_stop_effects();
 void velmora_js_audio_pause(int paused);
 void velmora_js_open_url(const char* url);
+void velmora_js_show_picture(const char* url);
 void velmora_js_share(const char* path, const char* name);
 void velmora_js_overlay(const char* title, const char* message, int review);
 }
@@ -40,21 +41,10 @@ bool WebHostBackend::callStaticVoid(const std::string&, const std::string& metho
     return hosts::DispatchHostCall(_settings, _writableDir, *this, method, args);
 }
 
-namespace {
-bool isWebAddress(const std::string& address) {
-    return address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
-}
-void openWebAddress(const char* call, const std::string& address) {
-    if (!isWebAddress(address)) {
-        engine::log("%s: %s is not a web address; nothing to show", call, address.c_str());
-        return;
-    }
-    velmora_js_open_url(address.c_str());
-}
-}  // namespace
-
-void WebHostBackend::openAddress(const std::string& address) { openWebAddress("OpenUrl", address); }
-void WebHostBackend::showPicture(const std::string& address) { openWebAddress("showWebServiceImage", address); }
+// The dispatch passes only configured web addresses. The catalogue opens as
+// a page of its own; the promotion is a picture shown over the game.
+void WebHostBackend::openAddress(const std::string& address) { velmora_js_open_url(address.c_str()); }
+void WebHostBackend::showPicture(const std::string& address) { velmora_js_show_picture(address.c_str()); }
 void WebHostBackend::share(const std::string& path, const std::string& name) {
     velmora_js_share(path.c_str(), name.c_str());
 }

@@ -1,6 +1,7 @@
 // The browser's back-ends of the engine's audio, host calls and device
 // services: each forwards to the page's script (web/library.js), which plays
-// through Web Audio, opens tabs, offers the share sheet and shows overlays.
+// through Web Audio, opens tabs, offers the share sheet and shows boxes and
+// the promotional picture over the game.
 #pragma once
 
 #include <map>

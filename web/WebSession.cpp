@@ -32,6 +32,8 @@
 #include "engine/platform/GLView.h"
 #include "engine/render/gl/GLContext.h"
 #include "engine/render/gl/GLRenderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Layer.h"
 #include "hosts/GameHost.h"
 #include "hosts/GameRun.h"
 #include "hosts/dump/FrameTiming.h"
@@ -199,6 +201,24 @@ void timedFrame(Session& s) {
     s.timing.add(emscripten_get_now() - start, director.getTotalFrames(), [&] { return RunningScreenName(director); });
 }
 
+// Whether a touch at a view point lands on the named node of the running
+// scene (searched through it; tested in its parent's space, as the screens
+// test their own nodes).
+bool TouchLandsOn(Director& director, const std::string& name, const Vec2& viewPoint) {
+    Node* scene = director.getRunningScene();
+    if (!scene) return false;
+    std::function<Node*(Node*)> find = [&](Node* n) -> Node* {
+        if (n->getName() == name) return n;
+        for (Node* c : n->getChildren())
+            if (Node* f = find(c)) return f;
+        return nullptr;
+    };
+    Node* node = find(scene);
+    if (!node || !node->getParent() || !node->isVisible()) return false;
+    const Vec2 gl = director.convertToGL(viewPoint);
+    return node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(gl));
+}
+
 bool step(Session& s) {
     if (s.host().ended()) return false;
     if (s.contextLost) return true;  // waits for the context; game time stands still
@@ -289,39 +309,31 @@ EMSCRIPTEN_KEEPALIVE void velmora_resize(int width, int height) {
 EMSCRIPTEN_KEEPALIVE void velmora_touch(int phase, int id, float x, float y) {
     Session* s = live();
     if (!s || phase < 0 || phase > 3) return;
+    Director& director = s->host().platform().director();
     if (phase == 0 && !s->arrival->held() &&
-        s->arrival->holdFor(RunningScreenName(s->host().platform().director())))
+        s->arrival->holdFor(RunningScreenName(director), [&](const std::string& name) {
+            return TouchLandsOn(director, name, Vec2(x, y));
+        }))
         velmora_js_held(1);
     input(*s, [s, phase, id, x, y] { s->host().touch(phase, id, x, y); });
 }
 
-// A key pressed and released at once (the back gesture, a test): the game
-// hears it on release.
+// A whole key press (the page reports one per press of its back key or
+// gesture, an open box of its own taking it first): the game hears it on
+// release.
 EMSCRIPTEN_KEEPALIVE void velmora_key(int code) {
     Session* s = live();
     if (!s) return;
+    if (s->arrival->held() && static_cast<KeyCode>(code) == KeyCode::BACK) {
+        // The player backs out of the wait: the held touch never reaches
+        // the game, the back key does, whether the data comes or failed.
+        s->arrival->cancelHold();
+        s->deferred.clear();
+        velmora_js_held(0);
+    }
     input(*s, [s, code] {
         if (code == static_cast<int>(KeyCode::BACK))
             s->host().backKeyPress();
-        else
-            s->host().key(code);
-    });
-}
-
-// A keyboard's key went down (repeat: the browser's auto-repeat) and up: the
-// back key reaches the game once per press, on release.
-EMSCRIPTEN_KEEPALIVE void velmora_key_down(int code, int repeat) {
-    Session* s = live();
-    if (!s || code != static_cast<int>(KeyCode::BACK)) return;
-    s->host().backKeyDown(repeat != 0);
-}
-
-EMSCRIPTEN_KEEPALIVE void velmora_key_up(int code) {
-    Session* s = live();
-    if (!s) return;
-    input(*s, [s, code] {
-        if (code == static_cast<int>(KeyCode::BACK))
-            s->host().backKeyUp();
         else
             s->host().key(code);
     });

@@ -1,11 +1,12 @@
-// The page around the game: sizes the canvas to the viewport at the device's
-// pixels, turns pointer events into touches, keys and the back gesture into
-// the back key, page visibility into background and foreground, drives the
-// fixed frame steps from the animation frame, plays sounds through Web Audio,
-// keeps the writable folder in IndexedDB and offers shares and overlays.
-// The front screens' data comes before the start; the studios' (studio.data)
-// is fetched once the game runs, and a touch that could lead to a studio
-// before it is in holds the game with a progress card until it is.
+// The page around the game: the game's frame, drawn at its design size and
+// shown as the largest upright 3:4 rectangle of the viewport (index.html's
+// layout), with pointer events on it turned into touches, keys and the back
+// gesture into the back key, page visibility into background and
+// foreground; the fixed frame steps from the animation frame; sounds through
+// Web Audio; message boxes, the promotional picture and the page's own
+// notices over the game; the lost context and the game's end.
+// The data's arrival is web/loader.js's, the saved files' keeping
+// web/storage.js's.
 // Opened with ?test the game steps only when the test driver says so.
 (function () {
   'use strict';
@@ -13,136 +14,35 @@
   var testMode = params.has('test');
   var canvas = document.getElementById('canvas');
   var loading = document.getElementById('loading');
-  var bar = document.getElementById('bar');
+  var loader = window.velmoraLoader;  // web/loader.js
+  var storage = window.velmoraStorage;  // web/storage.js
   var SAVE = '/save';
   var started = false, ended = false, contextLost = false;
-
-  function pixelSize() {
-    var dpr = window.devicePixelRatio || 1;
-    var rect = canvas.getBoundingClientRect();
-    return [Math.max(1, Math.round(rect.width * dpr)), Math.max(1, Math.round(rect.height * dpr))];
-  }
-  function fit() {
-    var size = pixelSize();
-    if (canvas.width !== size[0] || canvas.height !== size[1]) {
-      canvas.width = size[0];
-      canvas.height = size[1];
-      if (started) Module._velmora_resize(size[0], size[1]);
-    }
-  }
-  window.addEventListener('resize', fit);
-  if (window.visualViewport) window.visualViewport.addEventListener('resize', fit);
-
-  // ---- files: the writable folder lives in IndexedDB ----
-  var syncing = false, syncAgain = false, syncWaiters = [];
-  function sync() {
-    if (syncing) { syncAgain = true; return; }
-    syncing = true;
-    FS.syncfs(false, function (err) {
-      if (err) console.error('saving to IndexedDB failed: ' + err);
-      syncing = false;
-      if (syncAgain) { syncAgain = false; sync(); return; }
-      var waiters = syncWaiters; syncWaiters = [];
-      waiters.forEach(function (w) { w(); });
-    });
-  }
-
-  // ---- the studios' data: fetched while the player is on the front screens ----
-  var studioCard = document.getElementById('studio');
-  var studioText = document.getElementById('studio-text');
-  var studioBar = document.getElementById('studio-bar');
-  var studioRetry = document.getElementById('studio-retry');
-  var studio = { state: 'waiting', received: 0, total: 0, error: null, failures: 0, held: false, heldCount: 0,
-                 inAt: 0 };
-  var studioIndex = null;
-  function mb(n) { return (n / 1e6).toFixed(1); }
-  function showStudio() {
-    var failed = studio.state === 'failed';
-    var visible = studio.held || failed;
-    studioCard.style.display = visible ? 'flex' : 'none';
-    studioCard.className = studio.held ? 'held' : '';
-    if (!visible) return;
-    studioText.textContent = failed
-      ? 'The studio pictures could not be loaded (' + studio.error + ').'
-      : 'Loading the studio: ' + mb(studio.received) + ' / ' + mb(studio.total) + ' MB';
-    studioBar.parentNode.style.display = failed ? 'none' : 'block';
-    studioBar.style.width = (studio.total ? 100 * studio.received / studio.total : 0).toFixed(1) + '%';
-    studioRetry.style.display = failed ? 'inline-block' : 'none';
-  }
-  // The index comes in the first package: the game knows from the start
-  // which names are still coming and where to hold for them.
-  function expectStudio() {
-    try {
-      studioIndex = JSON.parse(FS.readFile('/data/studio.json', { encoding: 'utf8' }));
-    } catch (e) {
-      studioIndex = null;
-    }
-    if (!studioIndex) { studio.state = 'in'; return; }  // one package holds everything
-    studio.total = studioIndex.bytes;
-    Module.ccall('velmora_data_expected', null, ['string', 'string'],
-                 [studioIndex.names.join('\n'), studioIndex.gateways.join('\n')]);
-  }
-  function studioFailed(why) {
-    studio.state = 'failed';
-    studio.error = why;
-    studio.failures++;
-    console.error('the studio pictures could not be loaded: ' + why);
-    showStudio();
-  }
-  function fetchStudio() {
-    if (!studioIndex || studio.state === 'in' || studio.state === 'loading') return;
-    studio.state = 'loading';
-    studio.received = 0;
-    showStudio();
-    fetch('studio.data').then(function (response) {
-      if (!response.ok) throw new Error('HTTP ' + response.status + ' for studio.data');
-      var reader = response.body.getReader();
-      var data = new Uint8Array(studio.total), at = 0;
-      function pump() {
-        return reader.read().then(function (r) {
-          if (r.done) return;
-          if (at + r.value.length > data.length) throw new Error('studio.data is larger than its index says');
-          data.set(r.value, at);
-          at += r.value.length;
-          studio.received = at;
-          showStudio();
-          return pump();
-        });
-      }
-      return pump().then(function () {
-        if (at !== data.length) throw new Error('studio.data ended at ' + at + ' of ' + data.length + ' bytes');
-        // All at once between two frames: no file is seen half there.
-        studioIndex.files.forEach(function (f) {
-          var full = '/data/' + f.path;
-          FS.mkdirTree(full.replace(/\/[^\/]*$/, ''));
-          FS.writeFile(full, data.subarray(f.start, f.end));
-        });
-        studio.state = 'in';
-        studio.inAt = performance.now();
-        Module._velmora_data_arrived();
-        showStudio();
-      });
-    }).catch(function (e) {
-      studioFailed(e && e.message ? e.message : String(e));
-    });
-  }
-  // A tap or a click (a second call while fetching does nothing).
-  studioRetry.addEventListener('pointerup', function (e) { e.stopPropagation(); fetchStudio(); });
-  studioRetry.addEventListener('click', function (e) { e.stopPropagation(); fetchStudio(); });
+  // Message boxes and the promotional picture are shown to a player; a test
+  // page records them only (as the desktop runner does), unless ?boxes.
+  var showBoxes = !testMode || params.has('boxes');
 
   // ---- audio ----
+  // The audio context is made on the first real user activation (a touch's
+  // end, a click, a key: a touch's start is none), so a phone that enforces
+  // the autoplay rule plays from the first tap. Music asked for before that
+  // starts then; effects before that are not heard. Everything of a game
+  // session that ended or was started over stops (generation).
   var audio = null, musicGain = null, buffers = {}, music = null, musicWanted = null, effects = {};
-  var musicVolumeValue = 1;
-  function ctx() {
+  var musicVolumeValue = 1, generation = 0, silenced = false, musicSerial = 0;
+  function ctx() { return audio; }
+  function activate() {
+    if (silenced) return;
     if (!audio) {
       var AC = window.AudioContext || window.webkitAudioContext;
-      if (!AC) return null;
-      audio = new AC();
+      if (!AC) return;
+      try { audio = new AC(); } catch (e) { console.error('no audio: ' + e); return; }
       musicGain = audio.createGain();
       musicGain.gain.value = musicVolumeValue;
       musicGain.connect(audio.destination);
+      if (musicWanted) startMusic(musicWanted);
     }
-    return audio;
+    resumeAudio();
   }
   function withBuffer(path, then) {
     var c = ctx();
@@ -159,23 +59,36 @@
       entry.waiting = [];
     }, function () { console.error('cannot decode ' + path); });
   }
-  function resumeAudio() { if (audio && audio.state === 'suspended' && !document.hidden) audio.resume(); }
-  window.addEventListener('pointerdown', function () { ctx(); resumeAudio(); }, true);
-  window.addEventListener('keydown', function () { ctx(); resumeAudio(); }, true);
+  function resumeAudio() { if (audio && audio.state === 'suspended' && !document.hidden && !paused) audio.resume(); }
+  var paused = false;
+  ['pointerup', 'touchend', 'click', 'keydown'].forEach(function (type) {
+    window.addEventListener(type, activate, true);
+  });
+  function startMusic(wanted) {
+    withBuffer(wanted.path, function (b) {
+      if (musicWanted !== wanted || silenced) return;
+      var src = audio.createBufferSource();
+      src.buffer = b;
+      src.loop = wanted.loop;
+      src.connect(musicGain);
+      src.start();
+      music = src;
+      src.serial = ++musicSerial;
+    });
+  }
+  // Nothing of the session so far plays on: its music, its effects, and
+  // sounds still being decoded for it.
+  function silenceSession() {
+    generation++;
+    page.stopMusic();
+    page.stopEffects();
+  }
 
   var page = {
     playMusic: function (path, loop) {
       page.stopMusic();
-      var token = musicWanted = {};
-      withBuffer(path, function (b) {
-        if (musicWanted !== token) return;
-        var src = audio.createBufferSource();
-        src.buffer = b;
-        src.loop = loop;
-        src.connect(musicGain);
-        src.start();
-        music = src;
-      });
+      musicWanted = { path: path, loop: loop };
+      if (audio) startMusic(musicWanted);
     },
     stopMusic: function () {
       musicWanted = null;
@@ -186,7 +99,9 @@
       if (musicGain) musicGain.gain.value = v;
     },
     playEffect: function (id, path, loop, pitch, pan, gain) {
+      var born = generation;
       withBuffer(path, function (b) {
+        if (born !== generation || silenced) return;
         var src = audio.createBufferSource();
         src.buffer = b;
         src.loop = loop;
@@ -211,13 +126,19 @@
       Object.keys(effects).forEach(function (k) { try { effects[k].stop(); } catch (e) {} });
       effects = {};
     },
-    audioPause: function (paused) {
+    audioPause: function (p) {
+      paused = p;
       if (!audio) return;
-      if (paused) audio.suspend(); else resumeAudio();
+      if (p) audio.suspend(); else resumeAudio();
+    },
+    // What is playing, for the checks.
+    sounds: function () {
+      return { context: audio ? audio.state : 'none', music: music ? music.serial : 0, musicWanted: !!musicWanted,
+               effects: Object.keys(effects).length, generation: generation };
     },
 
     // ---- host calls ----
-    opened: [], shared: [], overlays: [],
+    opened: [], shared: [], overlays: [], pictures: [], notices: [], touches: 0, backKeys: 0,
     openUrl: function (url) {
       page.opened.push(url);
       if (!testMode) window.open(url, '_blank', 'noopener,noreferrer');
@@ -245,12 +166,11 @@
         download();
       }
     },
-    // A message over the page; the next tap closes it and goes no further.
+    // A message box over the game; the next tap or back key closes it and
+    // goes no further.
     overlay: function (title, message, review) {
       page.overlays.push({ title: title, message: message, review: review });
-      if (testMode) return;
-      var box = document.createElement('div');
-      box.className = 'overlay';
+      if (!showBoxes) return;
       var card = document.createElement('div');
       var h = document.createElement('h2');
       h.textContent = title;
@@ -258,22 +178,66 @@
       p.textContent = message;
       card.appendChild(h);
       card.appendChild(p);
-      box.appendChild(card);
-      box.addEventListener('pointerdown', function (e) {
-        e.preventDefault();
-        e.stopPropagation();
-        box.remove();
-      });
-      document.body.appendChild(box);
+      openBox(card, 'message');
     },
-    filesChanged: function () { sync(); },
-    studio: studio,
-    held: function (held) {
-      studio.held = held;
-      if (held) studio.heldCount++;
-      showStudio();
+    // The promotional picture, in the page over the game (never a tab of its
+    // own); a tap or the back key closes it.
+    showPicture: function (url) {
+      page.pictures.push(url);
+      if (!showBoxes) return;
+      var card = document.createElement('div');
+      var img = document.createElement('img');
+      img.alt = 'More from us';
+      img.onerror = function () { console.error('the picture at ' + url + ' could not be shown'); closeBox(box); };
+      img.src = url;
+      var hint = document.createElement('p');
+      hint.textContent = 'Tap to close';
+      card.appendChild(img);
+      card.appendChild(hint);
+      var box = openBox(card, 'picture');
     },
+    filesChanged: function () { storage.store(); },
+    studio: loader.studio,
+    held: loader.held,
   };
+
+  // ---- boxes over the game: message boxes and the promotional picture ----
+  var boxes = [];
+  function openBox(content, kind) {
+    var box = document.createElement('div');
+    box.className = 'overlay ' + kind;
+    box.appendChild(content);
+    box.addEventListener('pointerdown', function (e) { e.preventDefault(); e.stopPropagation(); });
+    box.addEventListener('pointerup', function (e) { e.preventDefault(); e.stopPropagation(); closeBox(box); });
+    document.body.appendChild(box);
+    boxes.push(box);
+    return box;
+  }
+  function closeBox(box) {
+    var i = boxes.indexOf(box);
+    if (i >= 0) boxes.splice(i, 1);
+    box.remove();
+  }
+  // The back key goes to the topmost box first.
+  function closeTopBox() {
+    if (!boxes.length) return false;
+    closeBox(boxes[boxes.length - 1]);
+    return true;
+  }
+
+  // ---- the page's own words: notices and the lost picture ----
+  var noticeBox = document.getElementById('notice');
+  var noticeTimer = 0;
+  function notice(text) {
+    page.notices.push(text);
+    noticeBox.textContent = text;
+    noticeBox.style.display = 'block';
+    clearTimeout(noticeTimer);
+    noticeTimer = setTimeout(function () { noticeBox.style.display = 'none'; }, 12000);
+  }
+  noticeBox.addEventListener('pointerdown', function (e) { e.preventDefault(); e.stopPropagation(); });
+  noticeBox.addEventListener('pointerup', function (e) { e.stopPropagation(); noticeBox.style.display = 'none'; });
+  var lostWord = document.getElementById('lost');
 
   // ---- input ----
   var touchIds = {};  // pointerId -> touch id; the first pointer is touch 0
@@ -285,6 +249,8 @@
     touchIds[pointerId] = id;
     return id;
   }
+  // Page to frame pixels: the canvas shows the whole frame, so a point on
+  // it maps by the one scale of the upright rectangle.
   function point(e) {
     var rect = canvas.getBoundingClientRect();
     return [(e.clientX - rect.left) * canvas.width / rect.width, (e.clientY - rect.top) * canvas.height / rect.height];
@@ -297,9 +263,10 @@
       id = touchIdFor(e.pointerId);
       try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
     } else if (id === undefined) {
-      return;  // a pointer that went down elsewhere (an overlay)
+      return;  // a pointer that went down elsewhere (a box, the bands)
     }
     var p = point(e);
+    page.touches++;
     Module._velmora_touch(phase, id, p[0], p[1]);
     if (phase >= 2) delete touchIds[e.pointerId];
     e.preventDefault();
@@ -310,35 +277,82 @@
   canvas.addEventListener('pointercancel', function (e) { send(3, e); });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
 
+  // The back key: once per press, on its release (a held key's repeats are
+  // no presses), and an open box takes it first.
   var KEY_BACK = 6;
+  function back() {
+    if (!started || ended) return;
+    if (closeTopBox()) return;
+    page.backKeys++;
+    Module._velmora_key(KEY_BACK);
+  }
+  function isBackKey(e) { return e.key === 'Escape' || e.key === 'BrowserBack' || e.key === 'GoBack'; }
+  var backDown = false;
   window.addEventListener('keydown', function (e) {
-    if (e.key === 'Escape' && started && !ended) { Module._velmora_key(KEY_BACK); e.preventDefault(); }
+    if (!isBackKey(e)) return;
+    e.preventDefault();
+    if (!e.repeat) backDown = true;
   });
+  window.addEventListener('keyup', function (e) {
+    if (!isBackKey(e)) return;
+    e.preventDefault();
+    if (backDown) { backDown = false; back(); }
+  });
+  window.addEventListener('blur', function () { backDown = false; });
   // The back gesture: one history entry of our own to catch it with.
+  var ownEntry = false;
   if (!testMode && window.history && history.pushState) {
     history.pushState({ velmora: 1 }, '');
+    ownEntry = true;
     window.addEventListener('popstate', function () {
-      if (started && !ended) Module._velmora_key(KEY_BACK);
-      if (!ended) history.pushState({ velmora: 1 }, '');
+      ownEntry = false;
+      if (ended) return;  // the game is over: the gesture leaves the page
+      back();
+      history.pushState({ velmora: 1 }, '');
+      ownEntry = true;
     });
   }
   document.addEventListener('visibilitychange', function () {
     if (started) Module._velmora_visibility(document.hidden ? 0 : 1);
+    if (!document.hidden) resumeAudio();
   });
   // A lost context: the game waits (no animation frames) until the browser
-  // gives it back, then starts over on the new one.
+  // gives it back, then starts over on the new one, with a word on screen
+  // meanwhile and nothing of the old session heard after.
   canvas.addEventListener('webglcontextlost', function (e) {
     e.preventDefault();  // asks the browser for a restore
     contextLost = true;
+    lostWord.style.display = 'flex';
     if (started) Module._velmora_context_lost();
   });
   canvas.addEventListener('webglcontextrestored', function () {
     contextLost = false;
+    lostWord.style.display = 'none';
     if (!started) return;
+    silenceSession();
+    while (closeTopBox()) {}
     Module._velmora_context_restored();
     if (document.hidden) Module._velmora_visibility(0);  // the new game starts away, as the page is
     if (!testMode && !ended) nextFrame();
   });
+
+  // The game is over: silence, a last word, and the back gesture is the
+  // browser's again (our entry goes, so the next one leaves the page).
+  function gameEnded() {
+    if (ended) return;
+    ended = true;
+    silenceSession();
+    silenced = true;
+    if (audio) audio.suspend().catch(function () {});
+    while (closeTopBox()) {}
+    loading.textContent = 'Thanks for playing.';
+    var again = document.createElement('button');
+    again.textContent = 'Play again';
+    again.addEventListener('click', function () { location.reload(); });
+    loading.appendChild(again);
+    loading.style.display = 'flex';
+    if (ownEntry) { ownEntry = false; history.back(); }
+  }
 
   // ---- frames ----
   var firstFrameAt = 0, frameQueued = false;
@@ -349,7 +363,7 @@
     frameQueued = false;
     if (ended) return;
     if (contextLost) return;  // the restore starts the frames again
-    if (!Module._velmora_frame(now)) { ended = true; loading.textContent = 'Thanks for playing.'; loading.style.display = 'flex'; return; }
+    if (!Module._velmora_frame(now)) { gameEnded(); return; }
     if (!firstFrameAt) { firstFrameAt = performance.now(); page.firstFrameMs = firstFrameAt; }
     nextFrame();
   }
@@ -357,7 +371,8 @@
   // ---- the test driver's handle ----
   window.velmora = {
     page: page,
-    step: function (n) { var ok = Module._velmora_step(n); if (!ok) ended = true; return ok; },
+    storage: storage.report,
+    step: function (n) { var ok = Module._velmora_step(n); if (!ok) gameEnded(); return ok; },
     dump: function () {
       var ptr = Module._velmora_dump();
       var text = UTF8ToString(ptr);
@@ -370,13 +385,23 @@
       return [rect.left + Module._velmora_to_view(x, y, 0) * rect.width / canvas.width,
               rect.top + Module._velmora_to_view(x, y, 1) * rect.height / canvas.height];
     },
+    // The game's frame on the page (CSS pixels) and its drawing buffer.
+    frame: function () {
+      var r = canvas.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height,
+               viewport: [window.innerWidth, window.innerHeight], dpr: window.devicePixelRatio || 1,
+               buffer: [canvas.width, canvas.height] };
+    },
+    // The frame as drawn (the buffer is kept in test mode).
+    picture: function () { return canvas.toDataURL('image/png'); },
     background: function () { Module._velmora_visibility(0); },
     foreground: function () { Module._velmora_visibility(1); },
     key: function (code) { Module._velmora_key(code); },
     setDate: function (d) { Module.ccall('velmora_set_date', null, ['string'], [d]); },
-    saved: function () {
-      return new Promise(function (resolve) { if (!syncing) resolve(); else syncWaiters.push(resolve); });
-    },
+    saved: function () { return storage.settled(); },
+    storageRoom: function () { return storage.estimate(); },
+    boxes: function () { return boxes.length; },
+    ended: function () { return ended; },
     ready: false,
   };
 
@@ -385,28 +410,18 @@
     page: page,
     print: function (t) { console.log(t); },
     printErr: function (t) { console.error(t); },
-    setStatus: function (text) {
-      var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m) bar.style.width = (100 * m[1] / m[2]).toFixed(1) + '%';
-    },
+    setStatus: loader.setStatus,
     preRun: [function () {
-      FS.mkdir(SAVE);
-      FS.mount(IDBFS, {}, SAVE);
       Module.addRunDependency('saved-files');
-      FS.syncfs(true, function (err) {
-        if (err) console.error('cannot read the saved files: ' + err);
-        Module.removeRunDependency('saved-files');
-      });
+      storage.load(SAVE, notice, function () { Module.removeRunDependency('saved-files'); });
     }],
     velmoraReady: function () {
-      fit();
       Module.ccall('velmora_start', null, ['number', 'number', 'number', 'string'],
                    [canvas.width, canvas.height, testMode ? 1 : 0, params.get('date') || '']);
       started = true;
-      expectStudio();
       if (contextLost) Module._velmora_context_lost();  // lost while loading: the restore starts the game over
       loading.style.display = 'none';
-      fetchStudio();
+      loader.gameStarted();
       window.velmora.ready = true;
       if (!testMode) nextFrame();
     },

@@ -170,18 +170,18 @@ async function play(file, lines = Infinity) {
       case 'background': await page.evaluate(() => window.velmora.background()); break;
       case 'foreground': await page.evaluate(() => window.velmora.foreground()); break;
       case 'date': await page.evaluate((d) => window.velmora.setDate(d), a[0]); break;
-      // A phone-sized frame on a busy machine can take a while to read back.
+      // The frame as the game drew it (its drawing buffer, the design size on
+      // every profile), compared with the desktop runner's. The page's card
+      // about the studios' data (a failed download) lies over the game: the
+      // page as seen is saved beside it.
       case 'shot': {
-        // The page's card about the studios' data (a failed download) lies
-        // over the game: saved as seen, and without it for the comparison.
         const card = await page.evaluate(() => getComputedStyle(document.getElementById('studio')).display !== 'none');
         if (card) {
           covered.push(a[0]);
           await page.screenshot({ path: path.join(outDir, 'seen-' + a[0]), timeout: 180000 });
-          await page.evaluate(() => { document.getElementById('studio').style.visibility = 'hidden'; });
         }
-        await page.screenshot({ path: path.join(outDir, a[0]), timeout: 180000 });
-        if (card) await page.evaluate(() => { document.getElementById('studio').style.visibility = ''; });
+        const picture = await page.evaluate(() => window.velmora.picture());
+        fs.writeFileSync(path.join(outDir, a[0]), Buffer.from(picture.split(',')[1], 'base64'));
         break;
       }
       case 'dump': fs.writeFileSync(path.join(outDir, a[0]), await page.evaluate(() => window.velmora.dump())); break;
@@ -222,6 +222,7 @@ await play(args.script);
 fs.writeFileSync(path.join(outDir, 'final.json'), await page.evaluate(() => window.velmora.dump()));
 result.shared = await page.evaluate(() => window.velmora.page.shared);
 result.opened = await page.evaluate(() => window.velmora.page.opened);
+result.pictures = await page.evaluate(() => window.velmora.page.pictures);
 result.overlays = await page.evaluate(() => window.velmora.page.overlays);
 if (args['reload-check']) {
   await page.evaluate(() => window.velmora.saved());

@@ -8,10 +8,11 @@
 //           the page fetches while the player is on the front screens; its
 //           index (each file's path and byte range, the names the game finds
 //           in them, the screens a touch on which may lead off the front
-//           screens, the total bytes) goes in
-//           the front files as studio.json
+//           screens, or with --doors only the named nodes of them, the
+//           total bytes) goes in the front files as studio.json
 //   node split-data.mjs --data DIR --front DIR --later OUT/studio
-//        --screens SplashScreen,HomeScreen,LevelScreen opened.json...
+//        --screens SplashScreen,HomeScreen,LevelScreen [--doors Screen/node,...]
+//        opened.json...
 import fs from 'node:fs';
 import path from 'node:path';
 import { optionsAndFiles } from './args.mjs';
@@ -46,6 +47,13 @@ for (const file of records) {
     if (r) front.add(r);  // a name the game asks for in vain is no file of ours
   }
   for (const c of rec.changes) if (frontScreens.has(c.from) && !frontScreens.has(c.to)) gateways.add(c.from);
+}
+
+// A screen with doors named holds only for a touch on one of them.
+const doors = (opt.doors || '').split(',').filter(Boolean);
+for (const screen of [...gateways]) {
+  const its = doors.filter((d) => d.startsWith(screen + '/'));
+  if (its.length) { gateways.delete(screen); its.forEach((d) => gateways.add(d)); }
 }
 
 fs.rmSync(opt.front, { recursive: true, force: true });
