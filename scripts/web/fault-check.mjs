@@ -241,7 +241,24 @@ for (const [name, init] of [
   where = 'picture';
   const context = await browser.newContext(profile);
   const png = fs.readFileSync(path.join(opt.site, 'data', 'LS_character.png'));
-  await context.route('https://velmora.invalid/**', (r) => r.fulfill({ status: 200, contentType: 'image/png', body: png }));
+  // The shipped settings name no promotion; this page is given one as a
+  // packager would set it, in the game's data before the game starts.
+  const promo = 'https://promo.velmora.app/picture.png';
+  await context.addInitScript((address) => {
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true, get: () => module,
+      set: (m) => {
+        const ready = m.velmoraReady;
+        m.velmoraReady = function () {
+          FS.writeFile('/data/host_settings.txt', `promo_url ${address}\n`);
+          return ready.apply(this, arguments);
+        };
+        module = m;
+      },
+    });
+  }, promo);
+  await context.route(promo, (r) => r.fulfill({ status: 200, contentType: 'image/png', body: png }));
   const page = await openPage(context, '&boxes');
   await studioIn(page);
   await toLevels(page);
