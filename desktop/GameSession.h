@@ -91,5 +91,5 @@ private:
     FrameTiming _timing;
 };
 
-// The state dump of the session (runner.md's), its frames' timing included.
+// The state dump of the session, its frames' timing included.
 Json StateDump(GameSession& session);
