@@ -116,5 +116,5 @@ private:
     void logFrame(const char* kind, Clock::time_point start, Clock::time_point end);
 };
 
-// The state dump of the session (runner.md's), its frames' timing included.
+// The state dump of the session, its frames' timing included.
 Json StateDump(GameSession& session);

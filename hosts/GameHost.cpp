@@ -41,8 +41,6 @@ engine::GLContextAttrs GameHost::contextAttributes() const { return engine::Appl
 
 void GameHost::setSurface(int width, int height, bool upright) {
     if (width <= 0 || height <= 0) return;
-    _surfaceWidth = width;
-    _surfaceHeight = height;
     _touches.setFrame(upright ? hosts::UprightFrame(width, height) : hosts::WholeSurface(width, height));
     const hosts::FrameRect& f = _touches.frame();
     if (engine::GLView* view = _platform->director().getOpenGLView())

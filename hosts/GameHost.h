@@ -118,7 +118,6 @@ private:
     bool _launched = false;
     bool _background = false;
     bool _endHandled = false;
-    int _surfaceWidth = 0, _surfaceHeight = 0;
     hosts::FrameClock _clock;
     hosts::Touches _touches;
     hosts::BackKey _back;

@@ -239,6 +239,7 @@ bool SdlGLContext::setFrame(int x, int y, int width, int height) {
 void SdlGLContext::presentFrame() {
     if (!framed() || !_bands || !_bands->context) return;
     Bands& b = *_bands;
+    glFinish();  // the renderer's picture is complete before another context reads it
     if (SDL_GL_MakeCurrent(_window, b.context) != 0) return;
     const Size surface = surfaceSize();
     glBindTexture(GL_TEXTURE_2D, b.texture);
