@@ -101,8 +101,10 @@ void DesktopHostBackend::share(const std::string& path, const std::string& name)
     fs::path to;
     bool copied = false;
     for (int n = 1; n <= 9999 && !copied; ++n) {
-        to = fs::path(_picturesDir) /
-             ("Velmora-" + stem.string() + (n == 1 ? "" : "-" + std::to_string(n)) + ext.string());
+        std::string file("Velmora-");  // appended: GCC 12 at -O3 misreads "literal" + string
+        file.append(stem.string());
+        if (n > 1) file.append("-").append(std::to_string(n));
+        to = fs::path(_picturesDir) / file.append(ext.string());
         ec.clear();
         copied = fs::copy_file(from, to, fs::copy_options::none, ec);
         if (ec && ec != std::errc::file_exists) break;

@@ -37,9 +37,10 @@ bool Writable(const std::string& path, std::string& why) {
         return false;
     }
     const bool exists = fs::exists(p, ec);
-    fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
-    while (!exists && !fs::exists(folder, ec) && folder.has_parent_path() && folder != folder.parent_path())
+    fs::path folder = p.parent_path();
+    while (!exists && !folder.empty() && !fs::exists(folder, ec))
         folder = folder.parent_path();  // missing folders are made: the nearest existing one must take them
+    if (folder.empty()) folder = ".";
     const fs::path& asked = exists ? p : folder;
     if (!exists && !fs::is_directory(folder, ec)) {
         why = folder.string() + " is not a folder";

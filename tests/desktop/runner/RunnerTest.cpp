@@ -256,6 +256,11 @@ TEST(Program, SaysWhatItCannotDoAndFails) {
         const std::string text(std::istreambuf_iterator<char>(in), {});
         EXPECT_NE(text.find("velmora: " + c.message), std::string::npos) << text;
     }
+    // Folders still to be made are no obstacle: the dump makes them.
+    const std::string relative = "cd " + dir.string() + " && " + bin.string() + " --data-dir data" + play +
+                                 " --dump-on-exit new/deeper/end.json >/dev/null 2>&1";
+    EXPECT_EQ(std::system(relative.c_str()), 0);
+    EXPECT_TRUE(fs::exists(dir / "new" / "deeper" / "end.json"));
     fs::remove_all(dir);
 }
 
