@@ -90,11 +90,11 @@ struct NullRenderer::Counting {
         PixelBox t = touchedPixels(quad, s.scale(), bounds), c;
         bool cut = false;
         if (t.empty()) {
-            if (options.cull) return;
+            if (options.has(RenderStage::Cull)) return;
             t = kEverywhere;
         } else {
-            if (opaque && options.occlude) c = coveredPixels(quad, s.scale(), bounds);
-            cut = options.occlude && options.interiors && cuttable(quad);
+            if (opaque && options.has(RenderStage::Occlude)) c = coveredPixels(quad, s.scale(), bounds);
+            cut = options.has(RenderStage::Occlude) && options.has(RenderStage::Interiors) && cuttable(quad);
         }
         pending.push_back({texture, program, blend, s.clips.empty() ? kNoClip : clipId,
                            (!texture || texture->isOpaque()) && opaqueTint(quad)});
@@ -112,7 +112,7 @@ struct NullRenderer::Counting {
         if (pending.empty()) return;
         Surface& s = surface();
         veil = s.drawn ? 0 : veilToFold(s);
-        const bool keptDrawn = options.retain && !s.drawn && countKept(s);
+        const bool keptDrawn = options.has(RenderStage::Retain) && !s.drawn && countKept(s);
         s.drawn = true;
         if (!keptDrawn) {
             all();
@@ -129,7 +129,7 @@ struct NullRenderer::Counting {
     }
 
     std::uint8_t veilOver(const Surface& s, VeilCandidate& c) {
-        if (!options.veils || pending.size() < 2) return 0;
+        if (!options.has(RenderStage::Veils) || pending.size() < 2) return 0;
         const PixelBox whole{0, 0, s.width, s.height};
         c.window = targets.empty();
         c.clear = s.clear;
@@ -149,7 +149,7 @@ struct NullRenderer::Counting {
         }
         c.darkens = &darkens;
         all();
-        if (options.occlude) c.visible = &occlusion.visible();
+        if (options.has(RenderStage::Occlude)) c.visible = &occlusion.visible();
         return engine::veilToFold(c);
     }
 
@@ -209,7 +209,12 @@ struct NullRenderer::Counting {
         const bool copied = plan.build && !veil;
         // A veil not taken in everywhere: drawn where something is drawn again.
         std::uint8_t over = 0;
-        if (!veil && !copied && last >= plan.tail) {
+        bool fullAlpha = s.clear.a >= 1;  // the copy's alpha is what the veil drawn over it leaves
+        for (std::size_t i = 0; i < plan.tail && fullAlpha; ++i) {
+            const Pending& p = pending[i];
+            fullAlpha = keepsFullAlpha(!p.texture, p.program && p.program->getGLProgram(), p.blend, p.solid);
+        }
+        if (!veil && !copied && fullAlpha && last >= plan.tail) {
             VeilCandidate c;
             veilTop.assign(touched.begin() + std::ptrdiff_t(plan.tail), touched.begin() + std::ptrdiff_t(last));
             over = veilOver(s, c);
@@ -234,7 +239,7 @@ struct NullRenderer::Counting {
     }
 
     void findVisible() {
-        if (options.occlude) occlusion.runOver(order, touched, covers, cuts, options.interiors);
+        if (options.has(RenderStage::Occlude)) occlusion.runOver(order, touched, covers, cuts, options.has(RenderStage::Interiors));
     }
 
     // The quads of order[from, to), only inside the disjoint boxes `within` when given.
@@ -255,7 +260,7 @@ struct NullRenderer::Counting {
         for (std::size_t k = from; k < to; ++k) {
             const std::size_t i = order[k];
             const OcclusionPass::Visible whole{};
-            const OcclusionPass::Visible& vis = options.occlude ? occlusion.visible()[k] : whole;
+            const OcclusionPass::Visible& vis = options.has(RenderStage::Occlude) ? occlusion.visible()[k] : whole;
             if (vis.hidden || (veil && i + 1 == pending.size())) continue;
             const Pending& p = pending[i];
             if (!within) {

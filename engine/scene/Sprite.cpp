@@ -219,13 +219,21 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         }
         quads[count++] = {vert(x0, y0, u0, v1), vert(x1, y0, u1, v1), vert(x0, y1, u0, v0), vert(x1, y1, u1, v0)};
     };
-    if (!_texture->hasPixels() && !_texture->isUploaded()) {
-        add(ru0, rv0, ru1, rv1);  // not decoded (no pixels to draw): the whole rect
+    const BlendFunc blend = effectiveBlend();
+    if ((!_texture->hasPixels() && !_texture->isUploaded()) || !blend.keepsBelowTransparent()) {
+        // Not decoded (no pixels to draw), or a blend under which transparent
+        // texels change what is below: the whole rect.
+        add(ru0, rv0, ru1, rv1);
     } else {
         const PixelRect& vis = _texture->getVisibleRect();
         if (vis.empty()) return;
         const auto& bands = _texture->getVisibleBands();
-        if (bands.empty() || bands.size() > std::size(quads) || !renderer.options().bands) {
+        // Bands of different widths meet at T-junctions, which a turned
+        // picture rasterizes with holes or twice-drawn pixels along them;
+        // upright, their shared edges lie on one line exactly.
+        const bool upright = nodeToWorld.b == 0 && nodeToWorld.c == 0;
+        if (bands.empty() || bands.size() > std::size(quads) || !upright ||
+            !renderer.options().has(RenderStage::Bands)) {
             add(float(vis.x), float(vis.y), float(vis.x + vis.width), float(vis.y + vis.height));
         } else {
             // Large transparent areas of the picture are left out.
@@ -234,7 +242,7 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         }
     }
     if (count == 0) return;
-    renderer.submitQuads(_texture.get(), _programState, effectiveBlend(), quads, count);
+    renderer.submitQuads(_texture.get(), _programState, blend, quads, count);
 }
 
 }  // namespace engine

@@ -184,6 +184,9 @@ void GLRenderer::releaseDeadObjects() {
         glDeleteFramebuffers(static_cast<GLsizei>(_shared->deadFramebuffers.size()),
                              _shared->deadFramebuffers.data());
         _shared->deadFramebuffers.clear();
+        // A driver frees a deleted target's memory only once the work queued
+        // on it is done; with no frame presented that may be never.
+        glFinish();
     }
 }
 
@@ -367,7 +370,7 @@ void GLRenderer::addQuad(BatchKind kind, std::uint32_t handle, GLProgramState* s
     const int clip = pendingClip();
     PixelBox touched = kEverywhere, covers;
     bool cut = false;
-    if (o.cull || o.occlude) {
+    {  // what it touches, whatever the stages: the kept layers' boxes need it
         const Surface& surface = currentSurface();
         PixelBox bounds{0, 0, surface.width, surface.height};
         if (clip != kNoClip) {
@@ -377,11 +380,11 @@ void GLRenderer::addQuad(BatchKind kind, std::uint32_t handle, GLProgramState* s
         const PixelScale scale = scaleOf(surface.width, surface.height, surface.worldWidth, surface.worldHeight);
         touched = touchedPixels(quad, scale, bounds);
         if (touched.empty()) {
-            if (o.cull) return;  // no area, or nothing of it inside the clip and the surface
+            if (o.has(RenderStage::Cull)) return;  // no area, or nothing of it inside the clip and the surface
             touched = kEverywhere;
         } else {
-            if (opaque && o.occlude) covers = coveredPixels(quad, scale, bounds);
-            cut = o.occlude && o.interiors && cuttable(quad);
+            if (opaque && o.has(RenderStage::Occlude)) covers = coveredPixels(quad, scale, bounds);
+            cut = o.has(RenderStage::Occlude) && o.has(RenderStage::Interiors) && cuttable(quad);
         }
     }
     _pending.push_back({kind, handle, state, blend, clip, solid});
@@ -403,7 +406,7 @@ void GLRenderer::submitQuads(Texture2D* texture, GLProgramState* program, const 
     const bool replaces = blend == BlendFunc::OPAQUE;
     const bool opaquePicture = !program && blend == BlendFunc::PREMULTIPLIED && texture->isOpaque();
     const auto& interior = texture->getOpaqueInterior();
-    const bool interiors = options().interiors && !interior.empty() && blend == BlendFunc::PREMULTIPLIED &&
+    const bool interiors = options().has(RenderStage::Interiors) && !interior.empty() && blend == BlendFunc::PREMULTIPLIED &&
                            (!program || program->opaqueOverOpaqueTexels());
     if (!interiors) {
         for (std::size_t i = 0; i < count; ++i)
@@ -527,7 +530,7 @@ void GLRenderer::flush() {
     }
     Surface& surface = currentSurface();
     _veil = surface.drawn || surface.discard ? 0 : veilToFold(surface);
-    const bool kept = options().retain && !_keptUnavailable && !surface.drawn && !surface.discard && drawKeptLayers();
+    const bool kept = options().has(RenderStage::Retain) && !_keptUnavailable && !surface.drawn && !surface.discard && drawKeptLayers();
     surface.drawn = true;
     if (!kept) {
         findVisibleOfAll();
@@ -538,7 +541,7 @@ void GLRenderer::flush() {
 }
 
 std::uint8_t GLRenderer::veilOver(const Surface& surface, VeilCandidate& c, Quad& q) {
-    if (!options().veils || _pending.size() < 2) return 0;
+    if (!options().has(RenderStage::Veils) || _pending.size() < 2) return 0;
     const std::size_t last = _pending.size() - 1;
     const Pending& veil = _pending[last];
     q = {_vertices[last * 4], _vertices[last * 4 + 1], _vertices[last * 4 + 2], _vertices[last * 4 + 3]};
@@ -565,7 +568,7 @@ std::uint8_t GLRenderer::veilToFold(const Surface& surface) {
     }
     c.darkens = &_darkens;
     findVisibleOfAll();
-    if (options().occlude) c.visible = &_occlusion.visible();
+    if (options().has(RenderStage::Occlude)) c.visible = &_occlusion.visible();
     return engine::veilToFold(c);
 }
 
@@ -578,7 +581,7 @@ void GLRenderer::appendToBatch(const Vertex* v, std::size_t count) {
 
 void GLRenderer::findVisible(const std::vector<std::uint32_t>& order) {
     _visibleOfAll = false;
-    if (options().occlude) _occlusion.runOver(order, _touched, _covers, _cuttable, options().interiors);
+    if (options().has(RenderStage::Occlude)) _occlusion.runOver(order, _touched, _covers, _cuttable, options().has(RenderStage::Interiors));
 }
 
 void GLRenderer::findVisibleOfAll() {
@@ -603,7 +606,7 @@ void GLRenderer::startBatch(const Pending& p, int clip, std::size_t vertices) {
 
 void GLRenderer::drawVisible(const std::vector<std::uint32_t>& order, std::size_t from, std::size_t to,
                              const std::vector<PixelBox>* within) {
-    const bool occlude = options().occlude;
+    const bool occlude = options().has(RenderStage::Occlude);
     const Surface& surface = currentSurface();
     const PixelScale scale = scaleOf(surface.width, surface.height, surface.worldWidth, surface.worldHeight);
     _kind = BatchKind::NONE;
@@ -788,7 +791,12 @@ bool GLRenderer::drawKeptLayers() {
     // it in, and where something is drawn again (the dirty boxes and the top
     // layers' boxes) the layers are drawn again as they are and veiled.
     std::uint8_t veil = 0;
-    if (!_veil && !copied && last >= plan.tail) {
+    bool fullAlpha = surface.clear.a >= 1;  // the copy's alpha is what the veil drawn over it leaves
+    for (std::size_t i = 0; i < plan.tail && fullAlpha; ++i) {
+        const Pending& p = _pending[i];
+        fullAlpha = keepsFullAlpha(p.kind == BatchKind::COLOR, p.state && p.state->getGLProgram(), p.blend, p.solid);
+    }
+    if (!_veil && !copied && fullAlpha && last >= plan.tail) {
         VeilCandidate c;
         Quad q;
         _veilTop.clear();
@@ -1064,6 +1072,9 @@ std::unique_ptr<RenderTargetBackend> GLRenderer::createRenderTarget(int width, i
     }
     if (!_context->makeCurrent()) return target;
     flush();
+    // Targets dropped since the last frame go now, not at the next window
+    // frame, which a burst of captures may not have.
+    releaseDeadObjects();
     while (glGetError() != GL_NO_ERROR) {
     }
     target->texture = newTexture(w, h, GL_LINEAR, nullptr);
@@ -1174,6 +1185,8 @@ bool GLRenderer::captureFrame(const Size& frameSize, const std::function<void()>
     draw();
     _frameTarget = previous;
     const bool ok = t->readPixels(out);  // straight alpha, as a picture file holds
+    target.reset();
+    releaseDeadObjects();  // the capture's framebuffer goes now
     _base = savedBase;
     if (_usable && _targets.empty()) bindSurface(_base);
     if (!ok && error) *error = "the frame could not be read back";

@@ -73,7 +73,7 @@ public:
     // needs all. Pictures' bands are left as they are.
     void setSkipsHidden(bool skip) {
         RenderOptions o = options();
-        o.cull = o.occlude = o.interiors = skip;
+        for (RenderStage s : {RenderStage::Cull, RenderStage::Occlude, RenderStage::Interiors}) o.set(s, skip);
         setOptions(o);
     }
     // How many quads the kept picture of the still layers holds (0: none kept).

@@ -116,8 +116,9 @@ TEST_F(KeptLayersGL, FramesFromTheKeptPictureAreTheFramesDrawnLayerByLayer) {
     constexpr int kFrames = 14;
     // (The veil drawn: taken in, it is within rounding; see VeilTest.)
     RenderOptions plain, keptOnly;
-    plain.retain = false;
-    plain.veils = keptOnly.veils = false;
+    plain.set(engine::RenderStage::Retain, false);
+    plain.set(engine::RenderStage::Veils, false);
+    keptOnly.set(engine::RenderStage::Veils, false);
     const auto reference = play(plain, kFrames);
     const auto kept = play(keptOnly, kFrames);
     int framesFromKept = 0;
@@ -144,8 +145,9 @@ TEST_F(KeptLayersGL, WhatACoverHidUntilItGoesIsDrawnAsLayerByLayer) {
     veilFades = false;  // what changes everywhere under a cover cannot be readied
     // (The veil drawn: taken in, it is within rounding; see VeilTest.)
     RenderOptions plain, keptOnly;
-    plain.retain = false;
-    plain.veils = keptOnly.veils = false;
+    plain.set(engine::RenderStage::Retain, false);
+    plain.set(engine::RenderStage::Veils, false);
+    keptOnly.set(engine::RenderStage::Veils, false);
     const auto reference = play(plain, kFrames);
     const auto kept = play(keptOnly, kFrames);
     for (int f = 0; f < kFrames; ++f) {

@@ -111,7 +111,7 @@ protected:
 
     static RenderOptions drawnVeils() {
         RenderOptions o;
-        o.veils = false;
+        o.set(engine::RenderStage::Veils, false);
         return o;
     }
 
@@ -122,9 +122,9 @@ protected:
 
 TEST_F(VeilGL, AVeilIsTakenInOnlyWhereTheWindowShowsTheSameAndBothRenderersCountItAlike) {
     RenderOptions still;  // a single frame: nothing kept
-    still.retain = false;
+    still.set(engine::RenderStage::Retain, false);
     RenderOptions drawn = drawnVeils();
-    drawn.retain = false;
+    drawn.set(engine::RenderStage::Retain, false);
     const Case cases[] = {
         {.name = "faint veil", .takenIn = true, .veil = {0, 0, 0, 1}},
         {.name = "half veil", .takenIn = true},
@@ -175,7 +175,7 @@ TEST_F(VeilGL, AFadeOverKeptLayersShowsWhatTheVeilDrawnOverThemShows) {
             return c;
         };
         RenderOptions plain = drawnVeils(), keptDrawn = drawnVeils();
-        plain.retain = false;
+        plain.set(engine::RenderStage::Retain, false);
         std::vector<Image> expected;
         std::vector<RenderStats> drawn;
         for (int f = 0; f < kFrames; ++f) expected.push_back(draw(frame(f), plain, f).window);
@@ -207,7 +207,7 @@ TEST_F(VeilGL, AFadeOverKeptLayersShowsWhatTheVeilDrawnOverThemShows) {
 // goes, the copy would be darkened twice.
 TEST_F(VeilGL, AVeilKeptWithTheLayersIsNotTakenInAgain) {
     RenderOptions plain = drawnVeils();
-    plain.retain = false;
+    plain.set(engine::RenderStage::Retain, false);
     const Case before{.name = "with the untinted program", .takenIn = false, .customOnTop = true};
     const Case after{.name = "without it", .takenIn = true};
     const Image expectedBefore = draw(before, plain).window, expectedAfter = draw(after, plain).window;

@@ -81,7 +81,7 @@ TEST_F(HiddenQuads, StudiosAtRestAfterTheirLoadingPictureAreDrawnFromTheKeptPict
     auto fromKeptPicture = [&](const char* where) {
         const unsigned kept = gl->lastFrameStats().quads;
         engine::RenderOptions every;
-        every.retain = false;
+        every.set(engine::RenderStage::Retain, false);
         gl->setOptions(every);
         s.wait(0.1);
         const unsigned drawn = gl->lastFrameStats().quads;
