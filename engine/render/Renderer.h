@@ -94,8 +94,7 @@ struct RenderStats {
     std::uint32_t drawCalls = 0;
     std::uint32_t quads = 0;
     std::uint32_t textureSwitches = 0;
-    // Pixels the drawn quads' boxes span, blended and not (an estimate of
-    // fill; the GL renderer only, and only while it culls).
+    // Pixels the drawn quads' boxes span, blended and not (an estimate of fill).
     std::uint64_t blendedPixels = 0, opaquePixels = 0;
 };
 
@@ -161,17 +160,12 @@ private:
     RenderOptions _options;
 };
 
-// Draws nothing; keeps statistics as the GL renderer would count them: the
-// same culling and occlusion under the same options (QuadVisibility: no quad
-// of zero area, clipped away, off the surface or under a later opaque one
-// counts; a cut quad counts its pieces) and the same batching, with the
-// design size as the frame's surface. What needs decoded pixels (a
-// picture's exact opacity, bands, opaque interiors) is not known here, so a
-// sprite's quads are the ones it submits undecoded. Layers that stay the
-// same are counted as one kept picture, and a veil taken into the colours
-// under it as not drawn, as the GL renderer draws them.
-// Render targets read back as fully transparent pixels of their size.
-// (NullRenderer.cpp)
+// Draws nothing; keeps statistics as the GL renderer counts them, by running
+// the same frame plan (FramePlan) on a surface of the design size. What
+// needs decoded pixels (a picture's exact opacity, bands, opaque interiors)
+// is known only for pictures that were decoded, so a sprite's quads are
+// otherwise the ones it submits undecoded. Render targets read back as
+// fully transparent pixels of their size. (NullRenderer.cpp)
 class NullRenderer final : public Renderer {
 public:
     NullRenderer();
@@ -191,10 +185,8 @@ public:
     RenderStats lastFrameStats() const override { return _last; }
 
 private:
-    struct Counting;  // the frame's pending quads, surfaces and clips
-    struct Kept;      // what lasts from frame to frame
-    std::unique_ptr<Counting> _counting;
-    std::unique_ptr<Kept> _kept;
+    struct Plan;  // the frame plan and an executor that draws nothing
+    std::unique_ptr<Plan> _plan;
     RenderStats _last;
 };
 
