@@ -117,6 +117,12 @@ void FramePlan::submitTextured(const Texture2D& texture, std::uintptr_t name, GL
     const auto& interior = texture.getOpaqueInterior();
     const bool interiors = _options.has(RenderStage::Interiors) && !interior.empty() &&
                            blend == BlendFunc::PREMULTIPLIED && (!program || program->opaqueOverOpaqueTexels());
+    if (_options.has(RenderStage::Bands) && !texture.getVisibleBands().empty() && blend.keepsBelowTransparent()) {
+        _banded.clear();
+        for (std::size_t i = 0; i < count; ++i) bandsOf(quads[i], texture, _banded);
+        quads = _banded.data();
+        count = _banded.size();
+    }
     if (!interiors) {
         for (std::size_t i = 0; i < count; ++i)
             addQuad(key, quads[i], replaces || (opaquePicture && opaqueTint(quads[i])),
@@ -147,6 +153,45 @@ void FramePlan::submitTextured(const Texture2D& texture, std::uintptr_t name, GL
             _opaqueParts.clear();
             _blendedParts.clear();
         }
+    }
+}
+
+void FramePlan::bandsOf(const Quad& q, const Texture2D& texture, std::vector<Quad>& out) const {
+    // Smaller pictures gain nothing from more vertices.
+    constexpr long long kMinArea = 32 * 32;
+    const auto& bands = texture.getVisibleBands();
+    const float tw = static_cast<float>(texture.getPixelsWide()), th = static_cast<float>(texture.getPixelsHigh());
+    // Bands of different widths meet at T-junctions, which a turned picture
+    // rasterizes with holes or twice-drawn pixels along them; upright, their
+    // shared edges lie on one line exactly.
+    if (!cuttable(q) || tw <= 0 || th <= 0 || touchedPixels(q, current().scale(), clipBox()).area() < kMinArea) {
+        out.push_back(q);
+        return;
+    }
+    auto along = [](float t, float t0, float t1, float p0, float p1) {
+        if (t == t0) return p0;
+        if (t == t1) return p1;
+        return p0 + (t - t0) / (t1 - t0) * (p1 - p0);
+    };
+    const float u0 = std::min(q.bl.u, q.br.u) * tw, u1 = std::max(q.bl.u, q.br.u) * tw;
+    const float v0 = std::min(q.bl.v, q.tl.v) * th, v1 = std::max(q.bl.v, q.tl.v) * th;
+    const WorldBox w = worldBounds(q);
+    const std::size_t first = out.size();
+    for (const PixelRect& band : bands) {
+        const float a0 = std::max(u0, float(band.x)), a1 = std::min(u1, float(band.x + band.width));
+        const float b0 = std::max(v0, float(band.y)), b1 = std::min(v1, float(band.y + band.height));
+        if (a0 >= a1 || b0 >= b1) continue;
+        const float xa = along(a0, q.bl.u * tw, q.br.u * tw, q.bl.x, q.br.x);
+        const float xb = along(a1, q.bl.u * tw, q.br.u * tw, q.bl.x, q.br.x);
+        const float ya = along(b0, q.bl.v * th, q.tl.v * th, q.bl.y, q.tl.y);
+        const float yb = along(b1, q.bl.v * th, q.tl.v * th, q.bl.y, q.tl.y);
+        const WorldBox in{std::clamp(std::min(xa, xb), w.x0, w.x1), std::clamp(std::min(ya, yb), w.y0, w.y1),
+                          std::clamp(std::max(xa, xb), w.x0, w.x1), std::clamp(std::max(ya, yb), w.y0, w.y1)};
+        if (in.x0 < in.x1 && in.y0 < in.y1) out.push_back(cropQuad(q, in));
+    }
+    if (out.size() - first > kMaxBands) {  // not worth so many draws
+        out.resize(first);
+        out.push_back(q);
     }
 }
 

@@ -147,12 +147,17 @@ private:
     static constexpr int kNoClip = -1, kClipUnknown = -2;
 
     Surface& current() { return _surfaces.back(); }
+    const Surface& current() const { return _surfaces.back(); }
     void addQuad(const BatchKey& key, const Quad& quad, bool opaque, bool solid);
     int pendingClip();
     void clearPending();
     // Parts of q over the interior rectangles it overlaps (unblended) and
     // around them (blended), into _opaqueParts and _blendedParts.
     static constexpr std::size_t kMaxParts = 48;
+    // The quad as the bands of its picture's visible pixels it shows (at most
+    // kMaxBands), into out; the quad itself when it cannot be banded.
+    static constexpr std::size_t kMaxBands = 48;
+    void bandsOf(const Quad& q, const Texture2D& texture, std::vector<Quad>& out) const;
     void splitOverInterior(const Quad& q, const std::vector<PixelRect>& interior, float tw, float th);
 
     std::uint8_t veilOver(const Surface& s, VeilCandidate& c, Quad& q);
@@ -189,7 +194,7 @@ private:
     std::vector<std::uint32_t> _order;  // the pending quads a pass draws
     bool _visibleOfAll = false;          // _order and the occlusion pass hold all of them as they are
     std::vector<PixelBox> _parts;
-    std::vector<Quad> _opaqueParts, _blendedParts, _strips;
+    std::vector<Quad> _opaqueParts, _blendedParts, _strips, _banded;
     std::uint8_t _veil = 0;  // this flush's veil taken into the colours
     bool _intoKept = false;  // drawing into the kept picture: colours as they are
     std::vector<PixelBox> _veilTop, _veilBoxes;
