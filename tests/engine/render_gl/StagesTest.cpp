@@ -146,12 +146,12 @@ protected:
     }
 
     void drawFrame(Renderer& r, const Scene& s, int f, RenderTargetBackend* target) {
+        r.beginFrame({s.design, s.design}, s.clear);
         if (target) {
             r.beginTarget(*target, true, {0.1f, 0.2f, 0.3f, 0.5f});
             submitItems(r, s, f, true);
             r.endTarget();
         }
-        r.beginFrame({s.design, s.design}, s.clear);
         submitItems(r, s, f, false);
         if (s.veil || s.veilStep) {
             const int a = (s.veil + s.veilStep * f) % 250 + 1;
@@ -160,23 +160,65 @@ protected:
         r.endFrame();
     }
 
-    std::vector<Frame> play(const Scene& s, const RenderOptions& options) {
-        gl->setOptions(options);
+    // The scene's frames on r (the GL renderer's pixels read back).
+    std::vector<Frame> play(const Scene& s, const RenderOptions& options, Renderer* r = nullptr) {
+        Renderer& on = r ? *r : *gl;
+        on.setOptions(options);
         std::unique_ptr<RenderTargetBackend> target;
-        if (s.target) target = gl->createRenderTarget(s.targetSize, s.targetSize);
+        if (s.target) target = on.createRenderTarget(s.targetSize, s.targetSize);
         std::vector<Frame> frames;
         for (int f = 0; f < s.frames; ++f) {
-            drawFrame(*gl, s, f, target.get());
+            drawFrame(on, s, f, target.get());
             Frame frame;
-            frame.stats = gl->lastFrameStats();
-            frame.kept = gl->keptLayers();
-            frame.window = windowPixels(kSize, kSize);
-            if (target) {
-                EXPECT_TRUE(target->readPremultiplied(frame.target));
+            frame.stats = on.lastFrameStats();
+            if (&on == gl) {
+                frame.kept = gl->keptLayers();
+                frame.window = windowPixels(kSize, kSize);
+                if (target) {
+                    EXPECT_TRUE(target->readPremultiplied(frame.target)) << s.name;
+                }
             }
             frames.push_back(std::move(frame));
         }
         return frames;
+    }
+
+    // A scene drawn from a seed: pictures upright and turned, scaled,
+    // tinted and faded, under every blend and the program, clipped, some in
+    // the target, some moving; a veil over it all, fading, in some.
+    Scene randomScene(unsigned seed, bool windowScale = false) {
+        std::mt19937 rng(seed);
+        auto chance = [&](int percent) { return int(rng() % 100) < percent; };
+        auto real = [&](float lo, float hi) { return lo + (hi - lo) * float(rng() % 10000) / 10000.0f; };
+        Scene s;
+        s.name = "seed " + std::to_string(seed);
+        const Color4F clears[] = {{0, 0, 0, 1}, {0.3f, 0.5f, 0.2f, 1}, {0, 0, 0, 0}, {0.2f, 0.1f, 0.4f, 0.6f}};
+        s.clear = clears[rng() % 4];
+        s.design = windowScale || chance(70) ? float(kSize) : (chance(50) ? 48.0f : 80.0f);
+        s.target = chance(30);
+        s.frames = 6;
+        if (chance(40)) {
+            s.veil = std::uint8_t(20 + rng() % 200);
+            s.veilStep = chance(50) ? 0 : int(rng() % 20);
+        }
+        const BlendFunc blends[] = {BlendFunc::PREMULTIPLIED, BlendFunc::OPAQUE, BlendFunc::ADDITIVE,
+                                    BlendFunc{0x0302, 0x0303}, BlendFunc{0x0306, 0x0303}};
+        if (chance(70)) s.items.push_back(item().picture(0).x(s.design / 2).y(s.design / 2).scale(s.design / 28));
+        const int n = 4 + int(rng() % 10);
+        for (int i = 0; i < n; ++i) {
+            ItemBuilder b = item().picture(int(rng() % 5)).x(real(0, s.design)).y(real(0, s.design));
+            if (chance(40)) b.rotation(real(-180, 180));
+            if (chance(60)) b.scale(chance(50) ? float(1 + rng() % 3) / 2 : real(0.3f, 2.5f));
+            if (chance(30)) b.color({std::uint8_t(rng()), std::uint8_t(rng()), std::uint8_t(rng())});
+            if (chance(30)) b.opacity(std::uint8_t(1 + rng() % 255));
+            if (chance(40)) b.blend(blends[rng() % std::size(blends)]);
+            if (chance(15)) b.program(true);
+            if (chance(20)) b.clip({real(0, s.design / 2), real(0, s.design / 2), real(8, s.design), real(8, s.design)});
+            if (chance(30)) b.dx(real(-2, 2)).dy(real(-2, 2)).turn(chance(50) ? real(-9, 9) : 0);
+            if (s.target && chance(25)) b.inTarget(true).x(real(0, 24)).y(real(0, 24));
+            s.items.push_back(b);
+        }
+        return s;
     }
 
     // The first pixel over tolerance, or success.
@@ -191,9 +233,11 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    // Every frame with `options` against every stage off; the frames drawn.
-    std::vector<Frame> expectSameAsNone(const Scene& s, const RenderOptions& options, const std::string& label) {
-        const auto reference = play(s, RenderOptions::none());
+    // Every frame with `options` against every stage off (the reference
+    // given, or drawn now); the frames drawn.
+    std::vector<Frame> expectSameAsNone(const Scene& s, const RenderOptions& options, const std::string& label,
+                                        const std::vector<Frame>* none = nullptr) {
+        const auto reference = none ? *none : play(s, RenderOptions::none());
         const auto drawn = play(s, options);
         // Taken into the colours, a veil is within rounding of the veil drawn.
         const int tolerance = options.has(RenderStage::Veils) && (s.veil || s.veilStep) ? 2 : 0;
@@ -278,6 +322,63 @@ TEST_F(StagesGL, AVeilOverKeptLayersLeavesTheWindowsAlphaAsTheVeilDrawn) {
     for (const RenderOptions& o : {RenderOptions(), RenderOptions::only({RenderStage::Retain, RenderStage::Veils})}) {
         const auto frames = expectSameAsNone(s, o, o.describe());
         EXPECT_GT(frames.back().kept, 0u) << "drawn from the kept picture";
+    }
+}
+
+// Every combination of the stages: the pixels of none (within rounding where
+// a veil is taken in, alpha too), and the null renderer's counts the GL
+// renderer's, frame by frame.
+TEST_F(StagesGL, EveryCombinationDrawsThePixelsOfNoneAndCountsAsTheNullRenderer) {
+    std::vector<Scene> scenes = {randomScene(7, true), randomScene(23, true)};
+    for (Scene& s : scenes) s.frames = 16;
+    // One with what the game's screens have: still layers worth keeping, a
+    // sparkle moving under them, a fading veil over them.
+    Scene studio;
+    studio.name = "a studio";
+    studio.frames = 16;
+    studio.veilStep = 7;
+    studio.items.push_back(item().picture(0).scale(2));
+    studio.items.push_back(item().picture(2).x(10).y(30).scale(2).dx(1.3f));
+    for (int i = 0; i < 3; ++i) studio.items.push_back(item().picture(1).x(30.f + i).y(32).scale(3));
+    studio.items.push_back(item().picture(3).x(40).y(20).scale(0.6f));
+    studio.items.push_back(item().picture(1).x(50).y(50).clip({40, 40, 20, 20}));
+    scenes.push_back(studio);
+    NullRenderer null;
+    int drift = 0, combinations = 0;
+    for (const Scene& s : scenes) {
+        const auto none = play(s, RenderOptions::none());
+        for (unsigned bits = 0; bits < (1u << std::size(kRenderStages)); ++bits) {
+            RenderOptions o = RenderOptions::none();
+            for (std::size_t k = 0; k < std::size(kRenderStages); ++k) o.set(kRenderStages[k], (bits >> k) & 1);
+            const auto drawn = expectSameAsNone(s, o, o.describe(), &none);
+            const auto counted = play(s, o, &null);
+            ++combinations;
+            for (std::size_t f = 0; f < drawn.size(); ++f) {
+                const RenderStats &g = drawn[f].stats, &n = counted[f].stats;
+                const bool same = g.drawCalls == n.drawCalls && g.quads == n.quads &&
+                                  g.textureSwitches == n.textureSwitches && g.blendedPixels == n.blendedPixels &&
+                                  g.opaquePixels == n.opaquePixels;
+                drift += same ? 0 : 1;
+                EXPECT_TRUE(same) << s.name << ", " << o.describe() << ", frame " << f << ": GL " << g.drawCalls
+                                  << " draws / " << g.quads << " quads, null " << n.drawCalls << " / " << n.quads;
+            }
+        }
+    }
+    EXPECT_EQ(combinations, 3 * 64);
+    EXPECT_EQ(drift, 0);
+}
+
+// Seeded scenes with each stage alone, each left out, all and none.
+TEST_F(StagesGL, SeededScenesDrawAlikeWithEachStageOnAndOff) {
+    std::vector<RenderOptions> ways = {RenderOptions()};
+    for (RenderStage stage : kRenderStages) {
+        ways.push_back(RenderOptions::only({stage}));
+        ways.push_back(RenderOptions().without(stage));
+    }
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        const Scene s = randomScene(seed);
+        const auto none = play(s, RenderOptions::none());
+        for (const RenderOptions& o : ways) expectSameAsNone(s, o, o.describe(), &none);
     }
 }
 
