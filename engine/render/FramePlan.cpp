@@ -25,7 +25,7 @@ bool blended(const BatchKey& k) { return k.kind == BatchKey::Kind::Color || !(k.
 
 void FramePlan::beginFrame(const PlanSurface& surface, const RenderOptions& options) {
     _options = options;
-    _surfaces.assign(1, Surface{surface, {}, false});
+    _surfaces.assign(1, Surface{surface, {}, false, {}});
     _stats = {};
     _statTexture = 0;
     _warmedThisFrame = false;
@@ -33,31 +33,43 @@ void FramePlan::beginFrame(const PlanSurface& surface, const RenderOptions& opti
     _batch.clear();
     _batching = false;
     if (!(options == _keptUnder)) {
-        _keptLayers.forget();
+        forgetKept();
         _keptUnder = options;
     }
+    _recording = surface.window && options.has(RenderStage::Changed);
+    _changedFrame = _recording && surface.pixelsAge > 0 && std::size_t(surface.pixelsAge) <= _shown.size();
+    _frameEntries.clear();
+    _frameVeilSet = false;
+    _frameVeil = 0;
+    if (!_changedFrame) _stats.redrawnPixels = std::uint64_t(std::max(1, surface.width)) * std::max(1, surface.height);
 }
 
 void FramePlan::pushSurface(const PlanSurface& surface) {
-    clearPending();  // the renderer flushed what was pending on the one below
-    _surfaces.push_back(Surface{surface, {}, false});
+    // What the renderer's flush left pending (a window frame's quads drawn
+    // at its end) waits on the surface below.
+    std::swap(current().waiting, _p);
+    clearPending();
+    _surfaces.push_back(Surface{surface, {}, false, {}});
 }
 
 void FramePlan::popSurface() {
     clearPending();
-    if (_surfaces.size() > 1) _surfaces.pop_back();
+    if (_surfaces.size() <= 1) return;
+    _surfaces.pop_back();
+    std::swap(current().waiting, _p);
+    current().waiting = {};
 }
 
 void FramePlan::pushClip(const Rect& world) {
     Surface& s = current();
     s.clips.push_back(clipPixels(world, s.scale(), clipBox()));
-    _clipId = kClipUnknown;
+    _p.clipId = kClipUnknown;
 }
 
 void FramePlan::popClip() {
     Surface& s = current();
     if (!s.clips.empty()) s.clips.pop_back();
-    _clipId = kClipUnknown;
+    _p.clipId = kClipUnknown;
 }
 
 PixelBox FramePlan::clipBox() const {
@@ -68,16 +80,16 @@ PixelBox FramePlan::clipBox() const {
 int FramePlan::pendingClip() {
     const Surface& s = current();
     if (s.clips.empty()) return kNoClip;
-    if (_clipId == kClipUnknown) {
-        _clipBoxes.push_back(s.clips.back());
-        _clipId = static_cast<int>(_clipBoxes.size() - 1);
+    if (_p.clipId == kClipUnknown) {
+        _p.clipBoxes.push_back(s.clips.back());
+        _p.clipId = static_cast<int>(_p.clipBoxes.size() - 1);
     }
-    return _clipId;
+    return _p.clipId;
 }
 
 Scissor FramePlan::clipScissor(int clip) const {
     if (clip == kNoClip) return {};
-    return {true, _clipBoxes[static_cast<std::size_t>(clip)]};
+    return {true, _p.clipBoxes[static_cast<std::size_t>(clip)]};
 }
 
 // --- what is submitted ---------------------------------------------------------
@@ -86,7 +98,7 @@ void FramePlan::addQuad(const BatchKey& key, const Quad& quad, bool opaque, bool
     const int clip = pendingClip();
     const Surface& s = current();
     PixelBox bounds{0, 0, s.spec.width, s.spec.height};
-    if (clip != kNoClip) bounds = bounds.intersect(_clipBoxes[static_cast<std::size_t>(clip)]);
+    if (clip != kNoClip) bounds = bounds.intersect(_p.clipBoxes[static_cast<std::size_t>(clip)]);
     // What it touches, whatever the stages: the kept layers' boxes need it.
     PixelBox touched = touchedPixels(quad, s.scale(), bounds), covers;
     bool cut = false;
@@ -97,13 +109,13 @@ void FramePlan::addQuad(const BatchKey& key, const Quad& quad, bool opaque, bool
         if (opaque && _options.has(RenderStage::Occlude)) covers = coveredPixels(quad, s.scale(), bounds);
         cut = _options.has(RenderStage::Occlude) && _options.has(RenderStage::Interiors) && cuttable(quad);
     }
-    _pending.push_back({key, clip, solid});
+    _p.pending.push_back({key, clip, solid});
     const Vertex* v = &quad.bl;
     static_assert(sizeof(Quad) == 4 * sizeof(Vertex));
-    _vertices.insert(_vertices.end(), v, v + 4);
-    _touched.push_back(touched);
-    _covers.push_back(covers);
-    _cuttable.push_back(cut);
+    _p.vertices.insert(_p.vertices.end(), v, v + 4);
+    _p.touched.push_back(touched);
+    _p.covers.push_back(covers);
+    _p.cuttable.push_back(cut);
 }
 
 void FramePlan::submitTextured(const Texture2D& texture, std::uintptr_t name, GLProgramState* program,
@@ -250,13 +262,13 @@ void FramePlan::submitColor(const Quad& quad) {
 
 void FramePlan::clearPending() {
     _visibleOfAll = false;
-    _pending.clear();
-    _vertices.clear();
-    _touched.clear();
-    _covers.clear();
-    _cuttable.clear();
-    _clipBoxes.clear();
-    _clipId = kClipUnknown;
+    _p.pending.clear();
+    _p.vertices.clear();
+    _p.touched.clear();
+    _p.covers.clear();
+    _p.cuttable.clear();
+    _p.clipBoxes.clear();
+    _p.clipId = kClipUnknown;
 }
 
 void FramePlan::discardPending() { clearPending(); }
@@ -264,13 +276,49 @@ void FramePlan::discardPending() { clearPending(); }
 // --- a flush ---------------------------------------------------------------------
 
 void FramePlan::flush(PlanExecutor& ex) {
-    if (_pending.empty()) return;
+    if (_p.pending.empty()) return;
     Surface& s = current();
     if (s.spec.discard) {
         clearPending();
         return;
     }
+    if (_changedFrame && _surfaces.size() == 1) {
+        // Drawn at the end of the frame, when all of it is known; unless a
+        // render target's picture is among them, which what comes before
+        // the end may draw anew: then the whole window, now.
+        bool target = false;
+        for (const Pending& p : _p.pending)
+            target = target || (p.key.kind == BatchKey::Kind::Textured && ex.isTargetTexture(p.key.texture));
+        if (!target) return;
+        _changedFrame = false;
+        _stats.redrawnPixels = std::uint64_t(s.spec.width) * std::uint64_t(s.spec.height);
+        ex.clearBoxes(s.spec.clear, {PixelBox{0, 0, s.spec.width, s.spec.height}});
+    }
+    drawAll(ex);
+}
+
+void FramePlan::finishFrame(PlanExecutor& ex) {
+    while (_surfaces.size() > 1) {
+        flush(ex);
+        popSurface();
+    }
+    if (_changedFrame)
+        drawChanged(ex);
+    else
+        flush(ex);
+    recordShown();
+}
+
+// What this flush draws, as the stages leave it.
+void FramePlan::drawAll(PlanExecutor& ex) {
+    Surface& s = current();
     _veil = s.drawn ? 0 : veilToFold(s);
+    if (_recording && _surfaces.size() == 1) {
+        buildEntries(s);
+        _frameEntries.insert(_frameEntries.end(), _entries.begin(), _entries.end());
+        if (!_frameVeilSet) _frameVeil = _veil;
+        _frameVeilSet = true;
+    }
     const bool kept = _options.has(RenderStage::Retain) && ex.canKeep() && !s.drawn && drawKept(ex);
     s.drawn = true;
     if (!kept) {
@@ -282,10 +330,10 @@ void FramePlan::flush(PlanExecutor& ex) {
 }
 
 std::uint8_t FramePlan::veilOver(const Surface& s, VeilCandidate& c, Quad& q) {
-    if (!_options.has(RenderStage::Veils) || _pending.size() < 2) return 0;
-    const std::size_t last = _pending.size() - 1;
-    const Pending& veil = _pending[last];
-    q = {_vertices[last * 4], _vertices[last * 4 + 1], _vertices[last * 4 + 2], _vertices[last * 4 + 3]};
+    if (!_options.has(RenderStage::Veils) || _p.pending.size() < 2) return 0;
+    const std::size_t last = _p.pending.size() - 1;
+    const Pending& veil = _p.pending[last];
+    q = {_p.vertices[last * 4], _p.vertices[last * 4 + 1], _p.vertices[last * 4 + 2], _p.vertices[last * 4 + 3]};
     const PixelBox whole{0, 0, s.spec.width, s.spec.height};
     c.window = s.spec.window;
     c.clear = s.spec.clear;
@@ -299,9 +347,9 @@ std::uint8_t FramePlan::veilToFold(const Surface& s) {
     VeilCandidate c;
     Quad q;
     if (veilOver(s, c, q) == 0) return 0;
-    _darkens.resize(_pending.size());
-    for (std::size_t i = 0; i < _pending.size(); ++i) {
-        const Pending& p = _pending[i];
+    _darkens.resize(_p.pending.size());
+    for (std::size_t i = 0; i < _p.pending.size(); ++i) {
+        const Pending& p = _p.pending[i];
         _darkens[i] = darkensWithTint(p.key.kind == BatchKey::Kind::Color, customProgram(p.key), p.key.blend, p.solid);
     }
     c.darkens = &_darkens;
@@ -313,12 +361,12 @@ std::uint8_t FramePlan::veilToFold(const Surface& s) {
 void FramePlan::findVisible(const std::vector<std::uint32_t>& order) {
     _visibleOfAll = false;
     if (_options.has(RenderStage::Occlude))
-        _occlusion.runOver(order, _touched, _covers, _cuttable, _options.has(RenderStage::Interiors));
+        _occlusion.runOver(order, _p.touched, _p.covers, _p.cuttable, _options.has(RenderStage::Interiors));
 }
 
 void FramePlan::findVisibleOfAll() {
     if (_visibleOfAll) return;  // a veil's test just found it
-    _order.resize(_pending.size());
+    _order.resize(_p.pending.size());
     for (std::size_t i = 0; i < _order.size(); ++i) _order[i] = static_cast<std::uint32_t>(i);
     findVisible(_order);
     _visibleOfAll = true;
@@ -326,13 +374,12 @@ void FramePlan::findVisibleOfAll() {
 
 // --- layers kept from frame to frame ----------------------------------------------
 
-bool FramePlan::drawKept(PlanExecutor& ex) {
-    const Surface& s = current();
+void FramePlan::buildEntries(const Surface& s) {
     const PixelBox whole{0, 0, s.spec.width, s.spec.height};
     const auto screen = static_cast<std::uint64_t>(whole.area());
-    _entries.resize(_pending.size());
-    for (std::size_t i = 0; i < _pending.size(); ++i) {
-        const Pending& p = _pending[i];
+    _entries.resize(_p.pending.size());
+    for (std::size_t i = 0; i < _p.pending.size(); ++i) {
+        const Pending& p = _p.pending[i];
         KeptEntry& e = _entries[i];
         const bool color = p.key.kind == BatchKey::Kind::Color;
         e.texture = color ? 0 : p.key.texture;
@@ -340,14 +387,21 @@ bool FramePlan::drawKept(PlanExecutor& ex) {
         e.programVersion = p.key.program ? p.key.program->version() : 0;
         e.blend = color ? BlendFunc::PREMULTIPLIED : p.key.blend;
         e.clipped = p.clip != kNoClip;
-        if (e.clipped) e.clip = _clipBoxes[static_cast<std::size_t>(p.clip)];
-        const Vertex* v = _vertices.data() + i * 4;
+        if (e.clipped) e.clip = _p.clipBoxes[static_cast<std::size_t>(p.clip)];
+        const Vertex* v = _p.vertices.data() + i * 4;
         e.quad = {v[0], v[1], v[2], v[3]};
-        e.touched = _touched[i];
-        e.fill = (_touched[i] == kEverywhere ? screen : static_cast<std::uint64_t>(_touched[i].area())) *
+        e.touched = _p.touched[i];
+        e.fill = (_p.touched[i] == kEverywhere ? screen : static_cast<std::uint64_t>(_p.touched[i].area())) *
                  (blended(p.key) ? 2 : 1);
-        e.coversSurface = !_covers[i].empty() && _covers[i].contains(whole);
+        e.coversSurface = !_p.covers[i].empty() && _p.covers[i].contains(whole);
     }
+}
+
+bool FramePlan::drawKept(PlanExecutor& ex) {
+    const Surface& s = current();
+    const PixelBox whole{0, 0, s.spec.width, s.spec.height};
+    // (The entries were built for this flush when the frame is recorded.)
+    if (!(_recording && _surfaces.size() == 1)) buildEntries(s);
     const KeptSurface ks{s.spec.width, s.spec.height, s.spec.worldWidth, s.spec.worldHeight, s.spec.clear,
                          s.spec.cleared};
     // A picture copied from the window holds the window's rounding: captures
@@ -355,7 +409,7 @@ bool FramePlan::drawKept(PlanExecutor& ex) {
     if (!s.spec.window && _keptFromWindow) return false;
     const KeptLayers::Plan& plan = _keptLayers.plan(_entries, ks, s.spec.window);
     // A veil the picture holds is in its pixels already: drawn as it is.
-    const std::size_t last = _pending.size() - 1;
+    const std::size_t last = _p.pending.size() - 1;
     if (_veil && ((plan.build && last < plan.kept.size() && plan.kept[last]) || (plan.reuse && plan.tail > last)))
         _veil = 0;
     auto keptOrder = [&] {
@@ -410,13 +464,13 @@ bool FramePlan::drawKept(PlanExecutor& ex) {
     std::uint8_t veil = 0;
     bool fullAlpha = s.spec.clear.a >= 1;
     for (std::size_t i = 0; i < plan.tail && fullAlpha; ++i) {
-        const Pending& p = _pending[i];
+        const Pending& p = _p.pending[i];
         fullAlpha = keepsFullAlpha(p.key.kind == BatchKey::Kind::Color, customProgram(p.key), p.key.blend, p.solid);
     }
     if (!_veil && !copied && fullAlpha && last >= plan.tail) {
         VeilCandidate c;
         Quad q;
-        _veilTop.assign(_touched.begin() + std::ptrdiff_t(plan.tail), _touched.begin() + std::ptrdiff_t(last));
+        _veilTop.assign(_p.touched.begin() + std::ptrdiff_t(plan.tail), _p.touched.begin() + std::ptrdiff_t(last));
         veil = veilOver(s, c, q);
         if (veil && !veilBoxes(plan.dirty, _veilTop, _veilBoxes)) veil = 0;
     }
@@ -428,7 +482,7 @@ bool FramePlan::drawKept(PlanExecutor& ex) {
     const std::vector<PixelBox>& again = veil ? _veilBoxes : plan.dirty;
     findVisibleOfAll();
     bool opaqueUnder = false;  // something opaque over the whole surface writes every pixel first
-    for (std::size_t i = 0; i < plan.tail && !opaqueUnder; ++i) opaqueUnder = _covers[i].contains(whole);
+    for (std::size_t i = 0; i < plan.tail && !opaqueUnder; ++i) opaqueUnder = _p.covers[i].contains(whole);
     if (!opaqueUnder && !again.empty()) ex.clearBoxes(s.spec.clear, again);
     if (!again.empty()) drawVisible(ex, _order, 0, plan.tail, &again);
     if (!veil) {
@@ -496,7 +550,7 @@ void FramePlan::warmUp(PlanExecutor& ex, const Pending& p, const Vertex* v, cons
     if (_warmedThisFrame) return;  // one new state a frame
     const Surface& s = current();
     PixelBox pixel = touched.intersect({0, 0, s.spec.width, s.spec.height});
-    if (p.clip != kNoClip) pixel = pixel.intersect(_clipBoxes[static_cast<std::size_t>(p.clip)]);
+    if (p.clip != kNoClip) pixel = pixel.intersect(_p.clipBoxes[static_cast<std::size_t>(p.clip)]);
     if (pixel.empty()) return;
     if (ex.warmUp(p.key, v, {pixel.x0, pixel.y0, pixel.x0 + 1, pixel.y0 + 1})) _warmedThisFrame = true;
 }
@@ -505,69 +559,191 @@ void FramePlan::drawVisible(PlanExecutor& ex, const std::vector<std::uint32_t>& 
                             std::size_t to, const std::vector<PixelBox>* within) {
     const bool occlude = _options.has(RenderStage::Occlude);
     const PixelScale scale = current().scale();
-    _batching = false;
-    for (std::size_t k = from; k < to; ++k) {
-        const std::size_t i = order[k];
-        if (_veil && i + 1 == _pending.size()) continue;  // taken into the colours below
-        const Vertex* v = _vertices.data() + i * 4;
-        const Pending& p = _pending[i];
-        const OcclusionPass::Visible all{};
-        const OcclusionPass::Visible& vis = occlude ? _occlusion.visible()[k] : all;
-        if (vis.hidden) {
-            if (!within) warmUp(ex, p, v, _touched[i]);
-            continue;
-        }
-        const PixelBox& t = _touched[i];
-        if (!within && vis.count == 0) {  // as submitted
-            append(ex, p.key, clipScissor(p.clip), v, 1);
-            ++_stats.quads;
-            countFill(p, t);
-            continue;
-        }
-        const Quad q{v[0], v[1], v[2], v[3]};
-        if (within && !cuttable(q)) {
-            // A turned quad cannot be cut exactly: whole, scissored to each box it touches.
-            for (const PixelBox& box : *within) {
-                PixelBox clip = box.intersect(t);
-                if (p.clip != kNoClip) clip = clip.intersect(_clipBoxes[static_cast<std::size_t>(p.clip)]);
-                if (clip.empty()) continue;
-                append(ex, p.key, {true, clip}, v, 1);
-                ++_stats.quads;
-                countFill(p, clip);
-            }
-            continue;
-        }
-        // Cut to pixel boxes: what later opaque quads leave, within the boxes
-        // that changed when given; each back to world units, the quad's own
-        // edges kept where a box reaches them.
-        _parts.clear();
-        auto add = [&](const PixelBox& b) {
-            if (!within) {
-                _parts.push_back(b);
-                return;
-            }
-            for (const PixelBox& box : *within)
-                if (const PixelBox x = b.intersect(box); !x.empty()) _parts.push_back(x);
-        };
-        if (vis.count == 0)
-            add(t);
-        else
-            for (std::uint32_t n = vis.first; n < vis.first + vis.count; ++n) add(_occlusion.pieces()[n]);
+    // A piece of a cut quad (pixel box b of its touched box t), back to world
+    // units, the quad's own edges kept where the box reaches them.
+    auto piece = [&](const Quad& q, const PixelBox& t, const PixelBox& b, Quad& out) {
         const WorldBox w = worldBounds(q);
-        for (const PixelBox& b : _parts) {
-            const WorldBox part{b.x0 > t.x0 ? std::clamp(float(b.x0) / scale.sx, w.x0, w.x1) : w.x0,
-                                b.y0 > t.y0 ? std::clamp(float(b.y0) / scale.sy, w.y0, w.y1) : w.y0,
-                                b.x1 < t.x1 ? std::clamp(float(b.x1) / scale.sx, w.x0, w.x1) : w.x1,
-                                b.y1 < t.y1 ? std::clamp(float(b.y1) / scale.sy, w.y0, w.y1) : w.y1};
-            if (part.x0 >= part.x1 || part.y0 >= part.y1) continue;
-            const Quad piece = cropQuad(q, part);
-            append(ex, p.key, clipScissor(p.clip), &piece.bl, 1);
-            ++_stats.quads;
-            countFill(p, b);
+        const WorldBox part{b.x0 > t.x0 ? std::clamp(float(b.x0) / scale.sx, w.x0, w.x1) : w.x0,
+                            b.y0 > t.y0 ? std::clamp(float(b.y0) / scale.sy, w.y0, w.y1) : w.y0,
+                            b.x1 < t.x1 ? std::clamp(float(b.x1) / scale.sx, w.x0, w.x1) : w.x1,
+                            b.y1 < t.y1 ? std::clamp(float(b.y1) / scale.sy, w.y0, w.y1) : w.y1};
+        if (part.x0 >= part.x1 || part.y0 >= part.y1) return false;
+        out = cropQuad(q, part);
+        return true;
+    };
+    // The quads as the whole surface draws them, each inside `inside` only
+    // when given (what the box drawn again needs, scissored: the same pixels).
+    auto drawQuads = [&](const PixelBox* inside) {
+        _batching = false;
+        for (std::size_t k = from; k < to; ++k) {
+            const std::size_t i = order[k];
+            if (_veil && i + 1 == _p.pending.size()) continue;  // taken into the colours below
+            const Vertex* v = _p.vertices.data() + i * 4;
+            const Pending& p = _p.pending[i];
+            const OcclusionPass::Visible all{};
+            const OcclusionPass::Visible& vis = occlude ? _occlusion.visible()[k] : all;
+            if (vis.hidden) {
+                if (!inside) warmUp(ex, p, v, _p.touched[i]);
+                continue;
+            }
+            const PixelBox& t = _p.touched[i];
+            Scissor scissor = clipScissor(p.clip);
+            if (inside) {
+                const PixelBox box = scissor.on ? scissor.box.intersect(*inside) : *inside;
+                if (box.intersect(t).empty()) continue;
+                scissor = {true, box};
+            }
+            if (vis.count == 0) {  // as submitted
+                append(ex, p.key, scissor, v, 1);
+                ++_stats.quads;
+                countFill(p, inside ? t.intersect(scissor.box) : t);
+                continue;
+            }
+            const Quad q{v[0], v[1], v[2], v[3]};
+            for (std::uint32_t n = vis.first; n < vis.first + vis.count; ++n) {
+                const PixelBox& b = _occlusion.pieces()[n];
+                Quad part;
+                if ((inside && b.intersect(scissor.box).empty()) || !piece(q, t, b, part)) continue;
+                append(ex, p.key, scissor, &part.bl, 1);
+                ++_stats.quads;
+                countFill(p, inside ? b.intersect(scissor.box) : b);
+            }
+        }
+        drawBatch(ex);
+        _batching = false;
+    };
+    if (!within) {
+        drawQuads(nullptr);
+        return;
+    }
+    // Box by box: they are disjoint, so only the order within each matters.
+    for (const PixelBox& box : *within) drawQuads(&box);
+}
+
+// --- only what changed ---------------------------------------------------------
+
+// The window keeps what it showed `age` frames ago: drawn again only inside
+// the boxes of quads new, moved, changed or gone since (and of render
+// targets' pictures, which change under their quads), as every layer draws
+// there; all of it when much changed or the surface is not the one kept.
+void FramePlan::drawChanged(PlanExecutor& ex) {
+    Surface& s = current();
+    const PixelBox whole{0, 0, s.spec.width, s.spec.height};
+    const double screen = double(whole.area());
+    _veil = _p.pending.empty() ? 0 : veilToFold(s);
+    buildEntries(s);
+    _frameEntries = _entries;
+    _frameVeil = _veil;
+    // (What was shown is forgotten when pictures went during the frame: their
+    // names may have come back for others.)
+    if (std::size_t(s.spec.pixelsAge) > _shown.size()) {
+        _shown.assign(std::size_t(s.spec.pixelsAge), Shown{});
+        _shown.back().veil = std::uint8_t(_veil + 1);  // differs: all of it is drawn
+    }
+    const Shown& then = _shown[std::size_t(s.spec.pixelsAge) - 1];
+    const KeptSurface now{s.spec.width, s.spec.height, s.spec.worldWidth, s.spec.worldHeight, s.spec.clear,
+                          s.spec.cleared};
+    bool all = then.veil != _veil || then.surface.width != now.width || then.surface.height != now.height ||
+               then.surface.worldWidth != now.worldWidth || then.surface.worldHeight != now.worldHeight ||
+               !(then.surface.clear.r == now.clear.r && then.surface.clear.g == now.clear.g &&
+                 then.surface.clear.b == now.clear.b && then.surface.clear.a == now.clear.a);
+    _changed.clear();
+    if (!all) {
+        auto add = [&](const KeptEntry& e) {
+            if (const PixelBox b = e.touched.intersect(whole); !b.empty()) _changed.push_back(b);
+        };
+        _keptLayers.match(_entries, then.entries, _toShown);
+        std::vector<bool> seen(then.entries.size(), false);
+        for (std::size_t i = 0; i < _entries.size(); ++i) {
+            const bool target = _entries[i].texture && ex.isTargetTexture(_entries[i].texture);
+            if (_toShown[i] < 0 || target) add(_entries[i]);
+            if (_toShown[i] >= 0) seen[std::size_t(_toShown[i])] = true;
+        }
+        for (std::size_t k = 0; k < then.entries.size(); ++k)
+            if (!seen[k]) add(then.entries[k]);
+        all = double(changedRegion(_changed, s.spec.width, s.spec.height)) > kMostChanged * screen;
+    }
+    if (all) {
+        _stats.redrawnPixels = std::uint64_t(whole.area());
+        ex.clearBoxes(s.spec.clear, {whole});
+        if (!_p.pending.empty()) {
+            const bool kept = _options.has(RenderStage::Retain) && ex.canKeep() && !s.drawn && drawKept(ex);
+            if (!kept) {
+                findVisibleOfAll();
+                drawVisible(ex, _order, 0, _order.size(), nullptr);
+            }
+        }
+    } else if (!_changed.empty()) {
+        for (const PixelBox& b : _changed) _stats.redrawnPixels += std::uint64_t(b.area());
+        findVisibleOfAll();
+        bool opaqueUnder = false;  // something opaque over the whole surface writes every pixel first
+        for (std::size_t i = 0; i < _p.pending.size() && !opaqueUnder; ++i)
+            opaqueUnder = _p.covers[i].contains(whole);
+        if (!opaqueUnder) ex.clearBoxes(s.spec.clear, _changed);
+        drawVisible(ex, _order, 0, _order.size(), &_changed);
+    }
+    s.drawn = true;
+    _veil = 0;
+    clearPending();
+}
+
+long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int height) {
+    // A few boxes: as they are, overlapping ones made one.
+    if (boxes.size() <= KeptLayers::kMaxDirty) return _keptLayers.merge(boxes);
+    // Many small movers (pollen, sparkles): the tiles they touch, as rows of
+    // tiles joined where the rows below match, so the region stays close to
+    // what moved and takes a few dozen boxes.
+    for (int tile = 16;; tile *= 2) {
+        const int cols = (width + tile - 1) / tile, rows = (height + tile - 1) / tile;
+        std::vector<std::uint8_t> touched(std::size_t(cols) * std::size_t(rows), 0);
+        for (const PixelBox& b : boxes)
+            for (int ty = std::max(0, b.y0 / tile); ty <= std::min(rows - 1, (b.y1 - 1) / tile); ++ty)
+                for (int tx = std::max(0, b.x0 / tile); tx <= std::min(cols - 1, (b.x1 - 1) / tile); ++tx)
+                    touched[std::size_t(ty) * cols + tx] = 1;
+        std::vector<PixelBox> out, open;  // open: runs of the row before, still growing
+        for (int ty = 0; ty <= rows; ++ty) {
+            std::vector<PixelBox> runs;
+            for (int tx = 0; ty < rows && tx < cols;) {
+                if (!touched[std::size_t(ty) * cols + tx]) {
+                    ++tx;
+                    continue;
+                }
+                const int from = tx;
+                while (tx < cols && touched[std::size_t(ty) * cols + tx]) ++tx;
+                runs.push_back({from * tile, ty * tile, std::min(width, tx * tile), std::min(height, (ty + 1) * tile)});
+            }
+            std::vector<PixelBox> next;
+            for (PixelBox& r : runs) {
+                auto same = std::find_if(open.begin(), open.end(),
+                                         [&](const PixelBox& o) { return o.x0 == r.x0 && o.x1 == r.x1; });
+                if (same != open.end()) {
+                    r.y0 = same->y0;
+                    open.erase(same);
+                }
+                next.push_back(r);
+            }
+            out.insert(out.end(), open.begin(), open.end());
+            open.swap(next);
+        }
+        if (out.size() <= 64 || tile >= std::max(width, height)) {
+            boxes.swap(out);
+            long long area = 0;
+            for (const PixelBox& b : boxes) area += b.area();
+            return area;
         }
     }
-    drawBatch(ex);
-    _batching = false;
+}
+
+void FramePlan::recordShown() {
+    if (!_recording) return;
+    const Surface& s = _surfaces.front();
+    Shown shown{std::move(_frameEntries),
+                {s.spec.width, s.spec.height, s.spec.worldWidth, s.spec.worldHeight, s.spec.clear, s.spec.cleared},
+                _frameVeil};
+    if (_shown.size() == kShownFrames) _shown.pop_back();
+    _shown.insert(_shown.begin(), std::move(shown));
+    _frameEntries.clear();
+    _recording = false;
 }
 
 }  // namespace engine

@@ -71,6 +71,9 @@ public:
     // one pixel given, which later quads paint over, so the cost of meeting
     // it is not paid on the frame it shows. Not counted. True if drawn.
     virtual bool warmUp(const BatchKey&, const Vertex* /*quad*/, const PixelBox& /*pixel*/) { return false; }
+    // Whether the picture of that name is a render target's, whose pixels
+    // change without its quads changing.
+    virtual bool isTargetTexture(std::uintptr_t /*name*/) const { return false; }
 };
 
 // The surface a flush draws on.
@@ -81,6 +84,9 @@ struct PlanSurface {
     bool cleared = true;  // false: a target begun without a clear, its old pixels show
     bool window = false;  // the window's own frame (not a target, not a capture)
     bool discard = false;  // nothing drawn here reaches a pixel
+    // The window's pixels when the frame begins are those drawn this many
+    // frames ago (1: the last frame); 0 when they are not kept.
+    int pixelsAge = 0;
 };
 
 class FramePlan {
@@ -107,25 +113,50 @@ public:
                         const BlendFunc& blend, const Quad* quads, std::size_t count);
     void submitColor(const Quad& quad);
 
-    // Draws the current surface's pending quads through the executor.
+    // Draws the current surface's pending quads through the executor. On a
+    // window frame drawn over its kept pixels they wait for finishFrame.
     void flush(PlanExecutor& executor);
+    // The end of a frame: what is pending drawn, and on a window frame over
+    // kept pixels only the boxes where it differs from what they show.
+    void finishFrame(PlanExecutor& executor);
+    // This frame draws over the window's kept pixels: the back-end must not
+    // clear them when it begins.
+    bool drawsOnKeptPixels() const { return _changedFrame; }
     // Drops the pending quads unseen.
     void discardPending();
-    bool hasPending() const { return !_pending.empty(); }
+    bool hasPending() const { return !_p.pending.empty(); }
 
     // Statistics of the frame so far.
     const RenderStats& stats() const { return _stats; }
 
     // Something the quads do not show has changed (a picture's pixels under
     // a name): nothing kept may be reused.
-    void forgetKept() { _keptLayers.forget(); }
+    void forgetKept() {
+        _keptLayers.forget();
+        _shown.clear();
+    }
     std::size_t keptLayers() const { return _keptLayers.keptEntries(); }
 
+    // Quads submitted and not drawn yet, in drawing order.
+    struct PendingList {
+        struct Pending {
+            BatchKey key;
+            int clip;    // index into clipBoxes, or kNoClip
+            bool solid;  // every pixel it draws at full alpha
+        };
+        std::vector<Pending> pending;
+        std::vector<Vertex> vertices;  // four a quad
+        std::vector<PixelBox> touched, covers;
+        std::vector<bool> cuttable;
+        std::vector<PixelBox> clipBoxes;
+        int clipId = -2;  // the current clip's index in clipBoxes (kClipUnknown)
+    };
     // A surface as the plan holds it (its clips, whether it was drawn).
     struct Surface {
         PlanSurface spec;
         std::vector<PixelBox> clips;  // innermost last
         bool drawn = false;           // something of it was drawn since it was begun
+        PendingList waiting;          // its quads waiting while a surface on top is drawn
         PixelScale scale() const {
             return {spec.worldWidth > 0 ? float(spec.width) / spec.worldWidth : 1.0f,
                     spec.worldHeight > 0 ? float(spec.height) / spec.worldHeight : 1.0f};
@@ -139,12 +170,17 @@ public:
     }
 
 private:
-    struct Pending {
-        BatchKey key;
-        int clip;    // index into _clipBoxes, or kNoClip
-        bool solid;  // every pixel it draws at full alpha
-    };
+    using Pending = PendingList::Pending;
     static constexpr int kNoClip = -1, kClipUnknown = -2;
+    // What the window showed at the end of a recent frame.
+    struct Shown {
+        std::vector<KeptEntry> entries;
+        KeptSurface surface;
+        std::uint8_t veil = 0;
+    };
+    static constexpr std::size_t kShownFrames = 4;
+    // Beyond this share of the surface changed, all of it is drawn again.
+    static constexpr double kMostChanged = 0.5;
 
     Surface& current() { return _surfaces.back(); }
     const Surface& current() const { return _surfaces.back(); }
@@ -163,11 +199,19 @@ private:
     std::uint8_t veilOver(const Surface& s, VeilCandidate& c, Quad& q);
     std::uint8_t veilToFold(const Surface& s);
     bool drawKept(PlanExecutor& ex);
+    // The pending quads as KeptEntry, into _entries.
+    void buildEntries(const Surface& s);
+    void drawChanged(PlanExecutor& ex);
+    void drawAll(PlanExecutor& ex);
+    void recordShown();
+    // The boxes made disjoint and few; their area.
+    long long changedRegion(std::vector<PixelBox>& boxes, int width, int height);
     void drawKeptPicture(PlanExecutor& ex, std::uint8_t veil);
     // Which of the pending quads in order (indices) later ones of them hide or cut.
     void findVisible(const std::vector<std::uint32_t>& order);
     void findVisibleOfAll();
-    // Draws those of order[from, to), only inside the disjoint boxes `within` when given.
+    // Draws those of order[from, to) as the whole surface would; when given,
+    // only inside the disjoint boxes `within`, scissored to each in turn.
     void drawVisible(PlanExecutor& ex, const std::vector<std::uint32_t>& order, std::size_t from, std::size_t to,
                      const std::vector<PixelBox>* within);
     void warmUp(PlanExecutor& ex, const Pending& p, const Vertex* v, const PixelBox& touched);
@@ -183,17 +227,12 @@ private:
     std::uintptr_t _statTexture = 0;
     bool _warmedThisFrame = false;
 
-    // The current surface's quads not drawn yet, in drawing order.
-    std::vector<Pending> _pending;
-    std::vector<Vertex> _vertices;  // four a quad
-    std::vector<PixelBox> _touched, _covers;
-    std::vector<bool> _cuttable, _darkens;
-    std::vector<PixelBox> _clipBoxes;
-    int _clipId = kClipUnknown;
+    // The current surface's quads not drawn yet.
+    PendingList _p;
+    std::vector<bool> _darkens;
     OcclusionPass _occlusion;
     std::vector<std::uint32_t> _order;  // the pending quads a pass draws
     bool _visibleOfAll = false;          // _order and the occlusion pass hold all of them as they are
-    std::vector<PixelBox> _parts;
     std::vector<Quad> _opaqueParts, _blendedParts, _strips, _banded;
     std::uint8_t _veil = 0;  // this flush's veil taken into the colours
     bool _intoKept = false;  // drawing into the kept picture: colours as they are
@@ -210,6 +249,16 @@ private:
     std::vector<KeptEntry> _entries;
     RenderOptions _keptUnder;
     bool _keptFromWindow = false;  // the kept picture was copied from the window
+
+    // What the window showed, most recent first; this frame's so far.
+    std::vector<Shown> _shown;
+    bool _recording = false;     // a window frame with the changed-only stage on
+    bool _changedFrame = false;  // drawn over the window's kept pixels
+    std::vector<KeptEntry> _frameEntries;
+    std::uint8_t _frameVeil = 0;
+    bool _frameVeilSet = false;
+    std::vector<int> _toShown;
+    std::vector<PixelBox> _changed;
 };
 
 }  // namespace engine

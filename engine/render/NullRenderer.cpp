@@ -56,12 +56,12 @@ void NullRenderer::beginFrame(const Size& designSize, const Color4F& clear) {
     s.worldHeight = designSize.height > 0 ? designSize.height : 1.0f;
     s.clear = clear;
     s.window = true;
+    s.pixelsAge = 1;  // as an offscreen surface keeps its pixels
     _plan->plan.beginFrame(s, options());
 }
 
 void NullRenderer::endFrame() {
-    _plan->flush();
-    while (_plan->plan.openSurfaces() > 0) _plan->plan.popSurface();
+    _plan->plan.finishFrame(_plan->nothing);
     _last = _plan->plan.stats();
 }
 

@@ -16,6 +16,7 @@ const char* renderStageName(RenderStage stage) {
         case RenderStage::Interiors: return "interiors";
         case RenderStage::Retain: return "kept layers";
         case RenderStage::Veils: return "veils";
+        case RenderStage::Changed: return "changed only";
     }
     return "?";
 }

@@ -52,9 +52,11 @@ enum class RenderStage : std::uint8_t {
     Interiors,  // opaque interiors drawn unblended; quads cut to what later opaque ones leave
     Retain,     // layers that stayed the same for frames drawn from one picture kept of them
     Veils,      // a fade's black veil taken into the colours under it (VeilFold)
+    Changed,    // on a surface that keeps its pixels, only the boxes that changed since are drawn again
 };
 inline constexpr RenderStage kRenderStages[] = {RenderStage::Cull,      RenderStage::Occlude, RenderStage::Bands,
-                                                RenderStage::Interiors, RenderStage::Retain,  RenderStage::Veils};
+                                                RenderStage::Interiors, RenderStage::Retain,  RenderStage::Veils,
+                                                RenderStage::Changed};
 const char* renderStageName(RenderStage stage);
 
 // The stages on, by name: a stage added later is off in none() and on by
@@ -96,6 +98,9 @@ struct RenderStats {
     std::uint32_t textureSwitches = 0;
     // Pixels the drawn quads' boxes span, blended and not (an estimate of fill).
     std::uint64_t blendedPixels = 0, opaquePixels = 0;
+    // Pixels of the window drawn again: the boxes where the frame differs
+    // from what the window kept, or all of it.
+    std::uint64_t redrawnPixels = 0;
 };
 
 // An offscreen target. Pixels read back as RGBA8, top row first.

@@ -36,6 +36,8 @@ public:
     bool makeCurrent() override;
     Size drawableSize() const override;
     void swapBuffers() override;
+    // Offscreen nothing swaps: the last frame's pixels stay.
+    int pixelsAge() override { return _offscreen ? 1 : 0; }
 
     SDL_Window* window() const { return _window; }
     Size windowSize() const;  // screen points (the mouse's units)

@@ -165,7 +165,9 @@ void GLRenderer::beginFrame(const Size& designSize, const Color4F& clear) {
     }
     _base.worldWidth = designSize.width > 0 ? designSize.width : static_cast<float>(_base.width);
     _base.worldHeight = designSize.height > 0 ? designSize.height : static_cast<float>(_base.height);
-    _plan.beginFrame(planSurface(_base, clear, true, !_frameTarget), options());
+    PlanSurface surface = planSurface(_base, clear, true, !_frameTarget);
+    if (!_frameTarget && _usable) surface.pixelsAge = _context->pixelsAge();
+    _plan.beginFrame(surface, options());
     if (!_usable) return;
     if (!_context->makeCurrent()) {
         log("GL: the context cannot be made current; drawing nothing from now on");
@@ -194,18 +196,20 @@ void GLRenderer::beginFrame(const Size& designSize, const Color4F& clear) {
 
     bindSurface(_base);
     setScissor({});
+    if (_plan.drawsOnKeptPixels()) return;  // what the window kept stays where nothing changed
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
 void GLRenderer::endFrame() {
-    flush();
     if (!_targets.empty()) {
         log("GL: %zu render target(s) left open at the end of the frame; closed", _targets.size());
-        _targets.clear();
-        while (_plan.openSurfaces() > 0) _plan.popSurface();
-        if (_usable) bindSurface(_base);
+        while (!_targets.empty()) endTarget();
     }
+    if (_usable)
+        _plan.finishFrame(*this);
+    else
+        _plan.discardPending();
     _last = _plan.stats();
     if (_usable) {
         static bool reported = false;

@@ -112,6 +112,7 @@ private:
     bool copiesWindow() override;
     void copyIntoKept() override;
     bool warmUp(const BatchKey& key, const Vertex* quad, const PixelBox& pixel) override;
+    bool isTargetTexture(std::uintptr_t name) const override;
 
     // GL state (GLDraw.cpp).
     GLProgram* programOf(const BatchKey& key) const;

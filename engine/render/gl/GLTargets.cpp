@@ -82,6 +82,12 @@ void GLRenderer::beginTarget(RenderTargetBackend& target, bool clear, const Colo
     }
 }
 
+bool GLRenderer::isTargetTexture(std::uintptr_t name) const {
+    for (const GLRenderTarget* t : _shared->targets)
+        if (t->texture == name) return true;
+    return false;
+}
+
 void GLRenderer::endTarget() {
     flush();
     if (_targets.empty()) {

@@ -42,8 +42,10 @@ public:
     void endKept() override { lines.push_back("out of kept"); }
     bool copiesWindow() override { return true; }
     void copyIntoKept() override { lines.push_back("copy"); }
+    bool isTargetTexture(std::uintptr_t name) const override { return name == target; }
 
     bool keeps = true;
+    std::uintptr_t target = 0;
     std::vector<std::string> lines;
     std::vector<Color4B> colors;  // each draw's first vertex
     std::size_t quadsDrawn = 0;
@@ -91,8 +93,9 @@ struct Pictures {
     });
 };
 
-void beginOn(FramePlan& plan, const RenderOptions& o, Color4F clear = {0.2f, 0.1f, 0.3f, 1}) {
+void beginOn(FramePlan& plan, const RenderOptions& o, Color4F clear = {0.2f, 0.1f, 0.3f, 1}, int pixelsAge = 0) {
     PlanSurface s;
+    s.pixelsAge = pixelsAge;
     s.width = s.height = kSize;
     s.worldWidth = s.worldHeight = kSize;
     s.clear = clear;
@@ -250,9 +253,11 @@ TEST(FramePlan, StillLayersAreDrawnFromTheKeptPictureWithTheBoxesThatMoved) {
     // layers, copies them, and draws the sparkle's boxes again over it.
     EXPECT_EQ(frames[0], (std::vector<std::string>{"T1 1", "T2 1", "T3 3"}));
     // (No clear there: the opaque background paints it first.)
-    EXPECT_EQ(frames[2], (std::vector<std::string>{"T1 1", "T3 3", "copy", "T1 1", "T2 1", "T3 3"}));
+    EXPECT_EQ(frames[2], (std::vector<std::string>{"T1 1", "T3 3", "copy", "T1 1 @6,20-12,26", "T2 1 @6,20-12,26",
+                                                   "T3 3 @6,20-12,26"}));
     // Then the copy and, inside the box of where it was and is, the layers.
-    EXPECT_EQ(frames[4], (std::vector<std::string>{"kept 1", "T1 1", "T2 1", "T3 3"}));
+    EXPECT_EQ(frames[4], (std::vector<std::string>{"kept 1", "T1 1 @8,20-14,26", "T2 1 @8,20-14,26",
+                                                   "T3 3 @8,20-14,26"}));
     EXPECT_GT(plan.keptLayers(), 0u);
 
     // A back-end that cannot keep a picture draws every layer, every frame.
@@ -260,6 +265,40 @@ TEST(FramePlan, StillLayersAreDrawnFromTheKeptPictureWithTheBoxesThatMoved) {
     refusing.keeps = false;
     frame(refusing, 5);
     EXPECT_EQ(refusing.lines, (std::vector<std::string>{"T1 1", "T2 1", "T3 3"}));
+}
+
+// A window that keeps its pixels: a frame draws only the boxes that differ
+// from what it kept (cleared there first), a frame where nothing changed
+// draws nothing, and a render target's picture is drawn again every frame.
+TEST(FramePlan, AWindowThatKeepsItsPixelsIsDrawnOnlyWhereSomethingChanged) {
+    Pictures t;
+    FramePlan plan;
+    auto frame = [&](int sparkleX, bool withTarget, int age = 1) {
+        Recorder r;
+        r.target = 9;
+        beginOn(plan, kAll, {0.2f, 0.1f, 0.3f, 1}, age);
+        textured(plan, t.soft.get(), 1, rect(0, 0, 64, 64));
+        textured(plan, t.soft.get(), 2, rect(float(sparkleX), 20, 6, 6));
+        if (withTarget) textured(plan, t.soft.get(), 9, rect(40, 40, 8, 8));
+        plan.finishFrame(r);
+        return std::make_pair(r.lines, plan.stats().redrawnPixels);
+    };
+    using Lines = std::vector<std::string>;
+    // Nothing kept yet: all of it, over the back-end's clear.
+    EXPECT_FALSE(plan.drawsOnKeptPixels());
+    EXPECT_EQ(frame(4, false), std::make_pair(Lines{"T1 1", "T2 1"}, std::uint64_t(64 * 64)));
+    EXPECT_EQ(frame(4, false), std::make_pair(Lines{}, std::uint64_t(0)));
+    // The sparkle moved by one pixel: the box of where it was and is.
+    EXPECT_EQ(frame(5, false),
+              std::make_pair(Lines{"clear 1", "T1 1 @4,20-11,26", "T2 1 @4,20-11,26"}, std::uint64_t(7 * 6)));
+    frame(5, true);
+    EXPECT_EQ(frame(5, true), std::make_pair(Lines{"clear 1", "T1 1 @40,40-48,48", "T9 1 @40,40-48,48"},
+                                             std::uint64_t(8 * 8)));
+    // Pixels of two frames ago: what changed since then.
+    EXPECT_EQ(frame(5, true, 2).first, (Lines{"clear 1", "T1 1 @40,40-48,48", "T9 1 @40,40-48,48"}));
+    EXPECT_EQ(frame(4, false, 3).first, (Lines{"clear 2", "T1 1 @4,20-11,26", "T2 1 @4,20-11,26", "T1 1 @40,40-48,48"}));
+    // Pixels not kept: all of it.
+    EXPECT_EQ(frame(4, false, 0).first, (Lines{"T1 1", "T2 1"}));
 }
 
 // Stages by name: one added later is off in none(), on by default.

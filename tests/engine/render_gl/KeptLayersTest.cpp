@@ -115,7 +115,8 @@ protected:
 TEST_F(KeptLayersGL, FramesFromTheKeptPictureAreTheFramesDrawnLayerByLayer) {
     constexpr int kFrames = 14;
     // (The veil drawn: taken in, it is within rounding; see VeilTest.)
-    RenderOptions plain, keptOnly;
+    // The kept picture of the still layers, not the window's own kept pixels.
+    RenderOptions plain, keptOnly = RenderOptions().without(RenderStage::Changed);
     plain.set(engine::RenderStage::Retain, false);
     plain.set(engine::RenderStage::Veils, false);
     keptOnly.set(engine::RenderStage::Veils, false);
@@ -144,7 +145,8 @@ TEST_F(KeptLayersGL, WhatACoverHidUntilItGoesIsDrawnAsLayerByLayer) {
     goneAt = 13;
     veilFades = false;  // what changes everywhere under a cover cannot be readied
     // (The veil drawn: taken in, it is within rounding; see VeilTest.)
-    RenderOptions plain, keptOnly;
+    // The kept picture of the still layers, not the window's own kept pixels.
+    RenderOptions plain, keptOnly = RenderOptions().without(RenderStage::Changed);
     plain.set(engine::RenderStage::Retain, false);
     plain.set(engine::RenderStage::Veils, false);
     keptOnly.set(engine::RenderStage::Veils, false);

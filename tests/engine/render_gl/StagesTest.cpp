@@ -364,7 +364,7 @@ TEST_F(StagesGL, EveryCombinationDrawsThePixelsOfNoneAndCountsAsTheNullRenderer)
             }
         }
     }
-    EXPECT_EQ(combinations, 3 * 64);
+    EXPECT_EQ(combinations, 3 << std::size(kRenderStages));
     EXPECT_EQ(drift, 0);
 }
 

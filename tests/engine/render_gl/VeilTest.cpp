@@ -109,11 +109,9 @@ protected:
         return most;
     }
 
-    static RenderOptions drawnVeils() {
-        RenderOptions o;
-        o.set(engine::RenderStage::Veils, false);
-        return o;
-    }
+    // The kept picture of the still layers, not the window's own kept pixels.
+    static RenderOptions keptPicture() { return RenderOptions().without(RenderStage::Changed); }
+    static RenderOptions drawnVeils() { return keptPicture().without(RenderStage::Veils); }
 
     RefPtr<Texture2D> background, soft, sparkle;
     RefPtr<GLProgramState> untinted;
@@ -211,10 +209,10 @@ TEST_F(VeilGL, AVeilKeptWithTheLayersIsNotTakenInAgain) {
     const Case before{.name = "with the untinted program", .takenIn = false, .customOnTop = true};
     const Case after{.name = "without it", .takenIn = true};
     const Image expectedBefore = draw(before, plain).window, expectedAfter = draw(after, plain).window;
-    gl->setOptions({});
+    gl->setOptions(keptPicture());
     for (int f = 0; f < 10; ++f) {
         SCOPED_TRACE(f);
-        const Drawn with = draw(f < 5 ? before : after, {});
+        const Drawn with = draw(f < 5 ? before : after, keptPicture());
         EXPECT_LE(farthest(with.window, f < 5 ? expectedBefore : expectedAfter), 2);
         EXPECT_EQ(with.gl.quads, with.counted.quads);
         if (f == 4) {
