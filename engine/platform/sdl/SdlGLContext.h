@@ -36,8 +36,9 @@ public:
     bool makeCurrent() override;
     Size drawableSize() const override;
     void swapBuffers() override;
-    // Offscreen nothing swaps: the last frame's pixels stay.
-    int pixelsAge() override { return _offscreen ? 1 : 0; }
+    // Offscreen nothing swaps: the last frame's pixels stay. A window keeps
+    // them where its EGL surface tells their age or preserves them on swap.
+    int pixelsAge() override;
 
     SDL_Window* window() const { return _window; }
     Size windowSize() const;  // screen points (the mouse's units)
@@ -53,6 +54,8 @@ private:
     void* _context = nullptr;
     bool _offscreen = false;
     bool _videoInit = false;
+    struct SwapMemory;  // what the window's EGL surface says of its pixels after a swap
+    std::shared_ptr<SwapMemory> _swapMemory;
 };
 
 // The headless runner's renderer: GL on an offscreen context whose default
