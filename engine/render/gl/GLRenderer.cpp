@@ -106,6 +106,7 @@ GLRenderer::~GLRenderer() {
     _linker.releaseAll();
     if (_keptFbo) glDeleteFramebuffers(1, &_keptFbo);
     if (_keptTexture) glDeleteTextures(1, &_keptTexture);
+    dropFramePicture();
     if (_vbo) glDeleteBuffers(1, &_vbo);
     if (_ibo) glDeleteBuffers(1, &_ibo);
     glFlush();
@@ -165,15 +166,24 @@ void GLRenderer::beginFrame(const Size& designSize, const Color4F& clear) {
     }
     _base.worldWidth = designSize.width > 0 ? designSize.width : static_cast<float>(_base.width);
     _base.worldHeight = designSize.height > 0 ? designSize.height : static_cast<float>(_base.height);
-    PlanSurface surface = planSurface(_base, clear, true, !_frameTarget);
-    if (!_frameTarget && _usable) surface.pixelsAge = _context->pixelsAge();
-    _plan.beginFrame(surface, options());
-    if (!_usable) return;
-    if (!_context->makeCurrent()) {
+    if (_usable && !_context->makeCurrent()) {
         log("GL: the context cannot be made current; drawing nothing from now on");
         _usable = false;
-        return;
     }
+    PlanSurface surface = planSurface(_base, clear, true, !_frameTarget);
+    if (!_frameTarget && _usable) {
+        surface.pixelsAge = _context->pixelsAge();
+        // A window that forgets its pixels: the frame is drawn into a picture
+        // that keeps them, copied onto the window at the end.
+        if (surface.pixelsAge == 0 && options().has(RenderStage::Changed) && useFramePicture(_base.width, _base.height)) {
+            _base.fbo = _frameFbo;
+            surface.pixelsAge = _frameHeld ? 1 : 0;
+        } else {
+            dropFramePicture();
+        }
+    }
+    _plan.beginFrame(surface, options());
+    if (!_usable) return;
     releaseDeadObjects();
     _linker.releaseUnused();
 
@@ -211,6 +221,7 @@ void GLRenderer::endFrame() {
     else
         _plan.discardPending();
     _last = _plan.stats();
+    if (_usable && _frameFbo && _base.fbo == _frameFbo) copyFramePicture();
     if (_usable) {
         static bool reported = false;
         const GLenum e = glGetError();

@@ -145,6 +145,17 @@ private:
     std::uint64_t _projectionStamp = 1;
     std::array<float, 16> _projection{};
 
+    // The frame picture: where the window does not keep its pixels, frames
+    // that draw only what changed are drawn into it, and it is copied onto
+    // the window once a frame (GLTargets.cpp).
+    bool useFramePicture(int width, int height);
+    void dropFramePicture();
+    void copyFramePicture();
+    std::uint32_t _frameFbo = 0, _frameTexture = 0;
+    int _frameWidth = 0, _frameHeight = 0;
+    bool _frameHeld = false;  // it holds the last frame
+    bool _frameUnavailable = false;
+
     // The kept picture of the layers that stay the same.
     std::uint32_t _keptFbo = 0, _keptTexture = 0;
     bool _keptUnavailable = false;  // the driver refused the kept picture once: not asked again

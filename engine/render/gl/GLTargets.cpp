@@ -188,4 +188,57 @@ void GLRenderer::copyIntoKept() {
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, s.width, s.height);
 }
 
+// --- the frame picture -------------------------------------------------------------
+
+bool GLRenderer::useFramePicture(int width, int height) {
+    if (_frameFbo && _frameWidth == width && _frameHeight == height) return true;
+    dropFramePicture();
+    if (_frameUnavailable || width <= 0 || height <= 0 || width > _maxTextureSize || height > _maxTextureSize)
+        return false;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    _frameTexture = newTexture(width, height, GL_NEAREST, nullptr);  // copied texel for pixel
+    glGenFramebuffers(1, &_frameFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _frameFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _frameTexture, 0);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_FRAMEBUFFER, _boundFbo);
+    if (!ok) {
+        log("GL: no frame picture of %d x %d; every frame draws all of the window", width, height);
+        _frameUnavailable = true;
+        dropFramePicture();
+        return false;
+    }
+    _frameWidth = width;
+    _frameHeight = height;
+    _frameHeld = false;
+    return true;
+}
+
+void GLRenderer::dropFramePicture() {
+    if (_frameFbo) glDeleteFramebuffers(1, &_frameFbo);
+    if (_frameTexture) glDeleteTextures(1, &_frameTexture);
+    if (_boundTexture == _frameTexture) _boundTexture = 0;
+    _frameFbo = _frameTexture = 0;
+    _frameWidth = _frameHeight = 0;
+    _frameHeld = false;
+}
+
+// The frame as drawn onto the window, unblended, texel for pixel.
+void GLRenderer::copyFramePicture() {
+    Surface window = _base;
+    window.fbo = 0;
+    bindSurface(window);
+    const float w = _base.worldWidth, h = _base.worldHeight;
+    const Color4B white{255, 255, 255, 255};
+    const Vertex corners[4] = {Vertex{0, 0, white, 0, 0}, Vertex{w, 0, white, 1, 0}, Vertex{0, h, white, 0, 1},
+                               Vertex{w, h, white, 1, 1}};
+    draw({BatchKey::Kind::Textured, _frameTexture, nullptr, BlendFunc::OPAQUE}, {}, corners, 1);
+    ++_last.drawCalls;
+    ++_last.quads;
+    _last.opaquePixels += std::uint64_t(_base.width) * std::uint64_t(_base.height);
+    _frameHeld = true;
+    bindSurface(_base);
+}
+
 }  // namespace engine

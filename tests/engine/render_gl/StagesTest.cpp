@@ -93,6 +93,13 @@ class StagesGL : public GLFixture {
 protected:
     void SetUp() override {
         GLFixture::SetUp();
+        makePictures();
+    }
+
+    // Pictures are uploaded by the first renderer that draws them: another
+    // renderer needs its own.
+    void makePictures() {
+        pictures.clear();
         auto make = [](std::uint32_t w, std::uint32_t h, auto alpha) {
             RefPtr<Texture2D> t = Texture2D::createFromImage(gradientImage(w, h, alpha));
             return t;
@@ -171,8 +178,8 @@ protected:
             drawFrame(on, s, f, target.get());
             Frame frame;
             frame.stats = on.lastFrameStats();
-            if (&on == gl) {
-                frame.kept = gl->keptLayers();
+            if (on.drawsPixels()) {
+                if (&on == gl) frame.kept = gl->keptLayers();
                 frame.window = windowPixels(kSize, kSize);
                 if (target) {
                     EXPECT_TRUE(target->readPremultiplied(frame.target)) << s.name;
@@ -366,6 +373,47 @@ TEST_F(StagesGL, EveryCombinationDrawsThePixelsOfNoneAndCountsAsTheNullRenderer)
     }
     EXPECT_EQ(combinations, 3 << std::size(kRenderStages));
     EXPECT_EQ(drift, 0);
+}
+
+// A window that forgets its pixels at each swap, as most do.
+class Forgetful final : public GLContext {
+public:
+    explicit Forgetful(std::shared_ptr<GLContext> context) : _context(std::move(context)) {}
+    bool makeCurrent() override { return _context->makeCurrent(); }
+    Size drawableSize() const override { return _context->drawableSize(); }
+    int pixelsAge() override { return 0; }
+
+private:
+    std::shared_ptr<GLContext> _context;
+};
+
+// There the frame is drawn into a picture that keeps its pixels, only where
+// it changed, and copied onto the window: each frame's window is the frame
+// drawn in full.
+TEST_F(StagesGL, AWindowThatForgetsItsPixelsShowsTheFramesDrawnInFullFromAFramePicture) {
+    std::string error;
+    auto forgetful = GLRenderer::create(std::make_shared<Forgetful>(context), &error);
+    ASSERT_TRUE(forgetful) << error;
+    makePictures();
+    std::uint64_t redrawn = 0, window = 0;
+    for (unsigned seed = 100; seed < 112; ++seed) {
+        Scene s = randomScene(seed, true);
+        s.frames = 8;
+        const auto full = play(s, RenderOptions().without(RenderStage::Changed), forgetful.get());
+        const auto changed = play(s, RenderOptions(), forgetful.get());
+        // A picture's pixels and the window's may be of other formats, which
+        // a driver may blend with other rounding; a veil taken in or not, too.
+        const int tolerance = s.veil || s.veilStep ? 2 : 1;
+        for (std::size_t f = 0; f < full.size(); ++f) {
+            EXPECT_TRUE(samePixels(changed[f].window, full[f].window, tolerance)) << s.name << ", frame " << f;
+            EXPECT_TRUE(samePixels(changed[f].target, full[f].target, 0)) << s.name << ", frame " << f;
+            redrawn += changed[f].stats.redrawnPixels;
+            window += std::uint64_t(kSize) * kSize;
+        }
+    }
+    EXPECT_LT(redrawn, window);  // some frames drew only what changed
+    forgetful.reset();
+    EXPECT_EQ(linesMentioning("GL:"), 0u);
 }
 
 // Seeded scenes with each stage alone, each left out, all and none.
