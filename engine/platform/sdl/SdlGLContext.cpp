@@ -177,7 +177,7 @@ int SdlGLContext::pixelsAge() {
     if (!_swapMemory) {
         if (!makeCurrent()) return 0;
         _swapMemory = std::make_shared<SwapMemory>();
-        const char* how[] = {"not kept: each frame draws all of it", "kept, of an age its surface tells",
+        const char* how[] = {"not kept by the window", "kept, of an age its surface tells",
                              "kept: its surface preserves them"};
         log("GL: the window's pixels between frames are %s", how[int(_swapMemory->kind)]);
     }
