@@ -23,9 +23,13 @@ const char* renderStageName(RenderStage stage) {
 
 std::string RenderOptions::describe() const {
     std::string out;
-    for (RenderStage s : kRenderStages)
-        if (has(s)) out += (out.empty() ? "" : "+") + std::string(renderStageName(s));
-    return out.empty() ? "none" : out;
+    for (RenderStage s : kRenderStages) {
+        if (!has(s)) continue;
+        if (!out.empty()) out.push_back('+');
+        out.append(renderStageName(s));
+    }
+    if (out.empty()) out = "none";
+    return out;
 }
 
 bool RenderTargetBackend::readPixels(Image& out) {
