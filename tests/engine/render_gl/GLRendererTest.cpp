@@ -358,7 +358,7 @@ TEST_F(GLRenderer_, DroppedTargetsAndCapturesFreeTheirGLObjectsBeforeTheNextFram
         for (GLuint name = 1; name < 2048; ++name) n += (glIsFramebuffer(name) ? 1 : 0) + (glIsTexture(name) ? 1 : 0);
         return n;
     };
-    auto residentMb = [] {
+    [[maybe_unused]] auto residentMb = [] {
         ::malloc_trim(0);  // what the heap holds free is not the driver's
         long pages = 0, resident = 0;
         FILE* f = std::fopen("/proc/self/statm", "r");
@@ -372,7 +372,7 @@ TEST_F(GLRenderer_, DroppedTargetsAndCapturesFreeTheirGLObjectsBeforeTheNextFram
     gl->endFrame();
     gl->finish();
     const int before = live();
-    const long beforeMb = residentMb();
+    [[maybe_unused]] const long beforeMb = residentMb();
     for (int i = 0; i < 200; ++i) {
         Image out;
         ASSERT_TRUE(gl->captureFrame({768, 1024}, [&] {
