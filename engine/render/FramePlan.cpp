@@ -64,7 +64,7 @@ void FramePlan::popClip() {
 
 PixelBox FramePlan::clipBox() const {
     const Surface& s = _surfaces.back();
-    return s.clips.empty() ? PixelBox{0, 0, s.spec.width, s.spec.height} : s.clips.back();
+    return s.clips.empty() ? PixelBox{0, 0, s.info.width, s.info.height} : s.clips.back();
 }
 
 int FramePlan::pendingClip() {
@@ -87,7 +87,7 @@ Scissor FramePlan::clipScissor(int clip) const {
 void FramePlan::flush(PlanExecutor& ex) {
     if (_p.pending.empty()) return;
     Surface& s = current();
-    if (s.spec.discard) {
+    if (s.info.discard) {
         clearPending();
         return;
     }
@@ -100,8 +100,8 @@ void FramePlan::flush(PlanExecutor& ex) {
             target = target || (p.key.kind == BatchKey::Kind::Textured && ex.isTargetTexture(p.key.texture));
         if (!target) return;
         _changedFrame = false;
-        _stats.redrawnPixels = std::uint64_t(s.spec.width) * std::uint64_t(s.spec.height);
-        ex.clearBoxes(s.spec.clear, {PixelBox{0, 0, s.spec.width, s.spec.height}});
+        _stats.redrawnPixels = std::uint64_t(s.info.width) * std::uint64_t(s.info.height);
+        ex.clearBoxes(s.info.clear, {PixelBox{0, 0, s.info.width, s.info.height}});
     }
     drawAll(ex);
 }
@@ -143,9 +143,9 @@ std::uint8_t FramePlan::veilOver(const Surface& s, VeilCandidate& c, Quad& q) {
     const std::size_t last = _p.pending.size() - 1;
     const Pending& veil = _p.pending[last];
     q = {_p.vertices[last * 4], _p.vertices[last * 4 + 1], _p.vertices[last * 4 + 2], _p.vertices[last * 4 + 3]};
-    const PixelBox whole{0, 0, s.spec.width, s.spec.height};
-    c.window = s.spec.window;
-    c.clear = s.spec.clear;
+    const PixelBox whole{0, 0, s.info.width, s.info.height};
+    c.window = s.info.window;
+    c.clear = s.info.clear;
     c.last = &q;
     c.lastIsColor = veil.key.kind == BatchKey::Kind::Color && veil.clip == kNoClip;
     c.lastCoversSurface = coveredPixels(q, s.scale(), whole).contains(whole);
@@ -220,7 +220,7 @@ void FramePlan::countFill(const Pending& p, const PixelBox& b) {
 void FramePlan::warmUp(PlanExecutor& ex, const Pending& p, const Vertex* v, const PixelBox& touched) {
     if (_warmedThisFrame) return;  // one new state a frame
     const Surface& s = current();
-    PixelBox pixel = touched.intersect({0, 0, s.spec.width, s.spec.height});
+    PixelBox pixel = touched.intersect({0, 0, s.info.width, s.info.height});
     if (p.clip != kNoClip) pixel = pixel.intersect(_p.clipBoxes[static_cast<std::size_t>(p.clip)]);
     if (pixel.empty()) return;
     if (ex.warmUp(p.key, v, {pixel.x0, pixel.y0, pixel.x0 + 1, pixel.y0 + 1})) _warmedThisFrame = true;

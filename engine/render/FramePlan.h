@@ -100,7 +100,7 @@ public:
     void pushSurface(const PlanSurface& surface);
     void popSurface();
     std::size_t openSurfaces() const { return _surfaces.size() - 1; }
-    const PlanSurface& surface() const { return _surfaces.back().spec; }
+    const PlanSurface& surface() const { return _surfaces.back().info; }
 
     // Clips in world units, intersected with the enclosing one.
     void pushClip(const Rect& world);
@@ -153,13 +153,13 @@ public:
     };
     // A surface as the plan holds it (its clips, whether it was drawn).
     struct Surface {
-        PlanSurface spec;
+        PlanSurface info;
         std::vector<PixelBox> clips;  // innermost last
         bool drawn = false;           // something of it was drawn since it was begun
         PendingList waiting;          // its quads waiting while a surface on top is drawn
         PixelScale scale() const {
-            return {spec.worldWidth > 0 ? float(spec.width) / spec.worldWidth : 1.0f,
-                    spec.worldHeight > 0 ? float(spec.height) / spec.worldHeight : 1.0f};
+            return {info.worldWidth > 0 ? float(info.width) / info.worldWidth : 1.0f,
+                    info.worldHeight > 0 ? float(info.height) / info.worldHeight : 1.0f};
         }
     };
     // What a capture, drawing a frame of its own between, goes back to.

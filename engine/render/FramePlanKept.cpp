@@ -16,7 +16,7 @@ using namespace planparts;
 // --- layers kept from frame to frame ----------------------------------------------
 
 void FramePlan::buildEntries(const Surface& s) {
-    const PixelBox whole{0, 0, s.spec.width, s.spec.height};
+    const PixelBox whole{0, 0, s.info.width, s.info.height};
     const auto screen = static_cast<std::uint64_t>(whole.area());
     _entries.resize(_p.pending.size());
     for (std::size_t i = 0; i < _p.pending.size(); ++i) {
@@ -40,15 +40,15 @@ void FramePlan::buildEntries(const Surface& s) {
 
 bool FramePlan::drawKept(PlanExecutor& ex) {
     const Surface& s = current();
-    const PixelBox whole{0, 0, s.spec.width, s.spec.height};
+    const PixelBox whole{0, 0, s.info.width, s.info.height};
     // (The entries were built for this flush when the frame is recorded.)
     if (!(_recording && _surfaces.size() == 1)) buildEntries(s);
-    const KeptSurface ks{s.spec.width, s.spec.height, s.spec.worldWidth, s.spec.worldHeight, s.spec.clear,
-                         s.spec.cleared};
+    const KeptSurface ks{s.info.width, s.info.height, s.info.worldWidth, s.info.worldHeight, s.info.clear,
+                         s.info.cleared};
     // A picture copied from the window holds the window's rounding: captures
     // and targets draw their own, as they would without it.
-    if (!s.spec.window && _keptFromWindow) return false;
-    const KeptLayers::Plan& plan = _keptLayers.plan(_entries, ks, s.spec.window);
+    if (!s.info.window && _keptFromWindow) return false;
+    const KeptLayers::Plan& plan = _keptLayers.plan(_entries, ks, s.info.window);
     // A veil the picture holds is in its pixels already: drawn as it is.
     const std::size_t last = _p.pending.size() - 1;
     if (_veil && ((plan.build && last < plan.kept.size() && plan.kept[last]) || (plan.reuse && plan.tail > last)))
@@ -60,12 +60,12 @@ bool FramePlan::drawKept(PlanExecutor& ex) {
         findVisible(_order);
     };
     if (plan.prepare) {
-        if (!ex.makeKeptPicture(s.spec.width, s.spec.height)) {
+        if (!ex.makeKeptPicture(s.info.width, s.info.height)) {
             _keptLayers.drop();
             return false;
         }
         _keptFromWindow = false;
-        ex.beginKept(plan.prepareFrom == 0, s.spec.clear);
+        ex.beginKept(plan.prepareFrom == 0, s.info.clear);
         keptOrder();
         _intoKept = true;
         drawVisible(ex, _order, plan.prepareFrom, plan.prepareTo, nullptr);
@@ -75,7 +75,7 @@ bool FramePlan::drawKept(PlanExecutor& ex) {
     }
     bool copied = false;
     if (plan.build) {
-        if (!ex.makeKeptPicture(s.spec.width, s.spec.height)) {
+        if (!ex.makeKeptPicture(s.info.width, s.info.height)) {
             _keptLayers.drop();
             return false;
         }
@@ -90,7 +90,7 @@ bool FramePlan::drawKept(PlanExecutor& ex) {
             copied = _keptFromWindow = true;
         } else {
             _keptFromWindow = false;
-            ex.beginKept(true, s.spec.clear);
+            ex.beginKept(true, s.info.clear);
             _intoKept = true;
             drawVisible(ex, _order, 0, _order.size(), nullptr);
             _intoKept = false;
@@ -103,7 +103,7 @@ bool FramePlan::drawKept(PlanExecutor& ex) {
     // layers' boxes) the layers are drawn again as they are and veiled. Only
     // where the copy's alpha is full does darkening it leave the veil's alpha.
     std::uint8_t veil = 0;
-    bool fullAlpha = s.spec.clear.a >= 1;
+    bool fullAlpha = s.info.clear.a >= 1;
     for (std::size_t i = 0; i < plan.tail && fullAlpha; ++i) {
         const Pending& p = _p.pending[i];
         fullAlpha = keepsFullAlpha(p.key.kind == BatchKey::Kind::Color, customProgram(p.key), p.key.blend, p.solid);
@@ -124,7 +124,7 @@ bool FramePlan::drawKept(PlanExecutor& ex) {
     findVisibleOfAll();
     bool opaqueUnder = false;  // something opaque over the whole surface writes every pixel first
     for (std::size_t i = 0; i < plan.tail && !opaqueUnder; ++i) opaqueUnder = _p.covers[i].contains(whole);
-    if (!opaqueUnder && !again.empty()) ex.clearBoxes(s.spec.clear, again);
+    if (!opaqueUnder && !again.empty()) ex.clearBoxes(s.info.clear, again);
     if (!again.empty()) drawVisible(ex, _order, 0, plan.tail, &again);
     if (!veil) {
         drawVisible(ex, _order, plan.tail, _order.size(), nullptr);
@@ -140,13 +140,13 @@ bool FramePlan::drawKept(PlanExecutor& ex) {
 void FramePlan::drawKeptPicture(PlanExecutor& ex, std::uint8_t veil) {
     const Surface& s = current();
     drawBatch(ex);
-    const float w = s.spec.worldWidth, h = s.spec.worldHeight;
+    const float w = s.info.worldWidth, h = s.info.worldHeight;
     const Color4B white = underVeil({255, 255, 255, 255}, veil);
     const Vertex corners[4] = {Vertex{0, 0, white, 0, 0}, Vertex{w, 0, white, 1, 0}, Vertex{0, h, white, 0, 1},
                                Vertex{w, h, white, 1, 1}};
     append(ex, {BatchKey::Kind::Kept, 0, nullptr, BlendFunc::OPAQUE}, {}, corners, 1);
     ++_stats.quads;
-    _stats.opaquePixels += static_cast<std::uint64_t>(s.spec.width) * static_cast<std::uint64_t>(s.spec.height);
+    _stats.opaquePixels += static_cast<std::uint64_t>(s.info.width) * static_cast<std::uint64_t>(s.info.height);
     drawBatch(ex);
     _batching = false;
 }
@@ -159,7 +159,7 @@ void FramePlan::drawKeptPicture(PlanExecutor& ex, std::uint8_t veil) {
 // there; all of it when much changed or the surface is not the one kept.
 void FramePlan::drawChanged(PlanExecutor& ex) {
     Surface& s = current();
-    const PixelBox whole{0, 0, s.spec.width, s.spec.height};
+    const PixelBox whole{0, 0, s.info.width, s.info.height};
     const double screen = double(whole.area());
     _veil = _p.pending.empty() ? 0 : veilToFold(s);
     buildEntries(s);
@@ -167,13 +167,13 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
     _frameVeil = _veil;
     // (What was shown is forgotten when pictures went during the frame: their
     // names may have come back for others.)
-    if (std::size_t(s.spec.pixelsAge) > _shown.size()) {
-        _shown.assign(std::size_t(s.spec.pixelsAge), Shown{});
+    if (std::size_t(s.info.pixelsAge) > _shown.size()) {
+        _shown.assign(std::size_t(s.info.pixelsAge), Shown{});
         _shown.back().veil = std::uint8_t(_veil + 1);  // differs: all of it is drawn
     }
-    const Shown& then = _shown[std::size_t(s.spec.pixelsAge) - 1];
-    const KeptSurface now{s.spec.width, s.spec.height, s.spec.worldWidth, s.spec.worldHeight, s.spec.clear,
-                          s.spec.cleared};
+    const Shown& then = _shown[std::size_t(s.info.pixelsAge) - 1];
+    const KeptSurface now{s.info.width, s.info.height, s.info.worldWidth, s.info.worldHeight, s.info.clear,
+                          s.info.cleared};
     bool all = then.veil != _veil || then.surface.width != now.width || then.surface.height != now.height ||
                then.surface.worldWidth != now.worldWidth || then.surface.worldHeight != now.worldHeight ||
                !(then.surface.clear.r == now.clear.r && then.surface.clear.g == now.clear.g &&
@@ -192,11 +192,11 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
         }
         for (std::size_t k = 0; k < then.entries.size(); ++k)
             if (!seen[k]) add(then.entries[k]);
-        all = double(changedRegion(_changed, s.spec.width, s.spec.height)) > kMostChanged * screen;
+        all = double(changedRegion(_changed, s.info.width, s.info.height)) > kMostChanged * screen;
     }
     if (all) {
         _stats.redrawnPixels = std::uint64_t(whole.area());
-        ex.clearBoxes(s.spec.clear, {whole});
+        ex.clearBoxes(s.info.clear, {whole});
         if (!_p.pending.empty()) {
             const bool kept = _options.has(RenderStage::Retain) && ex.canKeep() && !s.drawn && drawKept(ex);
             if (!kept) {
@@ -210,7 +210,7 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
         bool opaqueUnder = false;  // something opaque over the whole surface writes every pixel first
         for (std::size_t i = 0; i < _p.pending.size() && !opaqueUnder; ++i)
             opaqueUnder = _p.covers[i].contains(whole);
-        if (!opaqueUnder) ex.clearBoxes(s.spec.clear, _changed);
+        if (!opaqueUnder) ex.clearBoxes(s.info.clear, _changed);
         drawVisible(ex, _order, 0, _order.size(), &_changed);
     }
     s.drawn = true;
@@ -269,7 +269,7 @@ void FramePlan::recordShown() {
     if (!_recording) return;
     const Surface& s = _surfaces.front();
     Shown shown{std::move(_frameEntries),
-                {s.spec.width, s.spec.height, s.spec.worldWidth, s.spec.worldHeight, s.spec.clear, s.spec.cleared},
+                {s.info.width, s.info.height, s.info.worldWidth, s.info.worldHeight, s.info.clear, s.info.cleared},
                 _frameVeil};
     if (_shown.size() == kShownFrames) _shown.pop_back();
     _shown.insert(_shown.begin(), std::move(shown));

@@ -17,7 +17,7 @@ using namespace planparts;
 void FramePlan::addQuad(const BatchKey& key, const Quad& quad, bool opaque, bool solid) {
     const int clip = pendingClip();
     const Surface& s = current();
-    PixelBox bounds{0, 0, s.spec.width, s.spec.height};
+    PixelBox bounds{0, 0, s.info.width, s.info.height};
     if (clip != kNoClip) bounds = bounds.intersect(_p.clipBoxes[static_cast<std::size_t>(clip)]);
     // What it touches, whatever the stages: the kept layers' boxes need it.
     PixelBox touched = touchedPixels(quad, s.scale(), bounds), covers;
@@ -40,7 +40,7 @@ void FramePlan::addQuad(const BatchKey& key, const Quad& quad, bool opaque, bool
 
 void FramePlan::submitTextured(const Texture2D& texture, std::uintptr_t name, GLProgramState* program,
                                const BlendFunc& blend, const Quad* quads, std::size_t count) {
-    if (!quads || count == 0 || current().spec.discard) return;
+    if (!quads || count == 0 || current().info.discard) return;
     const BatchKey key{BatchKey::Kind::Textured, name, program, blend};
     // What surely replaces the pixels below: no blending at all, or an opaque
     // picture through the built-in program at full tint alpha.
@@ -176,7 +176,7 @@ void FramePlan::splitOverInterior(const Quad& whole, const std::vector<PixelRect
 }
 
 void FramePlan::submitColor(const Quad& quad) {
-    if (current().spec.discard) return;
+    if (current().info.discard) return;
     addQuad({BatchKey::Kind::Color, 0, nullptr, BlendFunc::PREMULTIPLIED}, quad, opaqueTint(quad), opaqueTint(quad));
 }
 
