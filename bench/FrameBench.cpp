@@ -292,10 +292,11 @@ struct Bench {
             RenderOptions options;
         };
         const Stage all[] = {{"none", RenderOptions::none()},
-                             {"+culling", {true, false, false, false, false, false}},
-                             {"+occlusion", {true, true, false, false, false, false}},
-                             {"+bands", {true, true, true, false, false, false}},
-                             {"+interiors/cuts", {true, true, true, true, false, false}},
+                             {"+culling", RenderOptions::only({RenderStage::Cull})},
+                             {"+occlusion", RenderOptions::only({RenderStage::Cull, RenderStage::Occlude})},
+                             {"+bands", RenderOptions::only({RenderStage::Cull, RenderStage::Occlude, RenderStage::Bands})},
+                             {"+interiors/cuts", RenderOptions::only({RenderStage::Cull, RenderStage::Occlude,
+                                                                      RenderStage::Bands, RenderStage::Interiors})},
                              {"+kept layers", {}}};
         constexpr int kRounds = 6;
         Renderer& r = *s.platform().director().getRenderer();
@@ -428,7 +429,7 @@ int main(int argc, char** argv) {
         }
         Renderer& r = *d.getRenderer();
         RenderOptions notKept;
-        notKept.retain = false;
+        notKept.set(engine::RenderStage::Retain, false);
         struct Way {
             RenderOptions options;
             bool sdl;

@@ -58,7 +58,7 @@ int main() {
     struct Studio { const char* name; float y; };
     engine::Renderer& renderer = *s.platform().director().getRenderer();
     engine::RenderOptions drawnVeil;
-    drawnVeil.veils = false;
+    drawnVeil.set(engine::RenderStage::Veils, false);
     constexpr int kTurns = 2 + 8;  // cold, warm, then the veil drawn and taken in by turns
     for (Studio studio : {Studio{"make-up", kMakeUpY}, Studio{"dress-up", kDressUpY}}) {
         double cold = 0, warm = 0;

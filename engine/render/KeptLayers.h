@@ -84,13 +84,15 @@ public:
     // Within one surface's area a frame may differ in at most this many boxes.
     static constexpr std::size_t kMaxDirty = 24;
 
-private:
     // For each entry the index of the same entry in reference, in order (a
     // subsequence of it), or -1.
     void match(const std::vector<KeptEntry>& entries, const std::vector<KeptEntry>& reference,
                std::vector<int>& out);
-    // The disjoint boxes covering boxes; their total area.
+    // The disjoint boxes covering boxes (a few, merged where that costs
+    // little); their total area.
     long long merge(std::vector<PixelBox>& boxes) const;
+
+private:
 
     // What a cover over the whole window hides, being drawn into the kept
     // picture: true when this frame goes on with it.

@@ -10,7 +10,10 @@ PixelBox PixelBox::intersect(const PixelBox& b) const {
 }
 
 namespace {
-constexpr float kSlack = 1e-3f;  // keeps rounding of world coordinates on the safe side
+// Keeps rounding on the safe side: of world coordinates, and of the
+// rasterizer, which snaps vertices to a grid of sub-pixels (at least 4 bits
+// of them) before it decides which pixel centres a triangle covers.
+constexpr float kSlack = 1.0f / 16;
 
 int clampToInt(float v) {
     if (!(v > -1e9f)) return -1000000000;

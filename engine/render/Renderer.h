@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +35,9 @@ struct BlendFunc {
     std::uint32_t src = 1;       // GL_ONE
     std::uint32_t dst = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
     bool operator==(const BlendFunc&) const = default;
+    // Whether a fully transparent texel (all zero) leaves the pixel below as
+    // it was: only then may a picture's transparent parts go undrawn.
+    bool keepsBelowTransparent() const { return dst == 0x0303 || dst == 1; }  // ONE_MINUS_SRC_ALPHA, ONE
     static const BlendFunc PREMULTIPLIED;  // ONE, ONE_MINUS_SRC_ALPHA (the default)
     static const BlendFunc OPAQUE;         // ONE, ZERO: nothing to blend
     static const BlendFunc ADDITIVE;       // SRC_ALPHA, ONE
@@ -40,24 +45,62 @@ struct BlendFunc {
 
 // What a renderer may skip or simplify without changing a pixel, each stage
 // on its own switch so a benchmark can weigh them; all on in the game.
-struct RenderOptions {
-    bool cull = true;       // quads of zero area, clipped away or off the surface
-    bool occlude = true;    // quads wholly under a later opaque rectangle
-    bool bands = true;      // pictures drawn as bands of their visible pixels, not their box
-    bool interiors = true;  // opaque interiors drawn unblended; quads cut to what later opaque ones leave
-    bool retain = true;     // layers that stayed the same for frames drawn from one picture kept of them
-    bool veils = true;      // a fade's black veil taken into the colours under it (VeilFold)
-    static RenderOptions none() { return {false, false, false, false, false, false}; }
+enum class RenderStage : std::uint8_t {
+    Cull,       // quads of zero area, clipped away or off the surface
+    Occlude,    // quads wholly under a later opaque rectangle
+    Bands,      // pictures drawn as bands of their visible pixels, not their box
+    Interiors,  // opaque interiors drawn unblended; quads cut to what later opaque ones leave
+    Retain,     // layers that stayed the same for frames drawn from one picture kept of them
+    Veils,      // a fade's black veil taken into the colours under it (VeilFold)
+    Changed,    // on a surface that keeps its pixels, only the boxes that changed since are drawn again
+};
+inline constexpr RenderStage kRenderStages[] = {RenderStage::Cull,      RenderStage::Occlude, RenderStage::Bands,
+                                                RenderStage::Interiors, RenderStage::Retain,  RenderStage::Veils,
+                                                RenderStage::Changed};
+const char* renderStageName(RenderStage stage);
+
+// The stages on, by name: a stage added later is off in none() and on by
+// default, and no list of flags by position can turn it on unasked.
+class RenderOptions {
+public:
+    RenderOptions() = default;  // every stage on
+    static RenderOptions none() { return RenderOptions(0); }
+    static RenderOptions only(std::initializer_list<RenderStage> stages) {
+        RenderOptions o(0);
+        for (RenderStage s : stages) o.set(s, true);
+        return o;
+    }
+    bool has(RenderStage s) const { return (_on & bit(s)) != 0; }
+    void set(RenderStage s, bool on) { _on = on ? (_on | bit(s)) : (_on & ~bit(s)); }
+    RenderOptions with(RenderStage s) const {
+        RenderOptions o = *this;
+        o.set(s, true);
+        return o;
+    }
+    RenderOptions without(RenderStage s) const {
+        RenderOptions o = *this;
+        o.set(s, false);
+        return o;
+    }
+    // "none", or the stages on joined by '+'.
+    std::string describe() const;
     bool operator==(const RenderOptions&) const = default;
+
+private:
+    explicit RenderOptions(std::uint32_t on) : _on(on) {}
+    static std::uint32_t bit(RenderStage s) { return 1u << static_cast<unsigned>(s); }
+    std::uint32_t _on = (1u << std::size(kRenderStages)) - 1;
 };
 
 struct RenderStats {
     std::uint32_t drawCalls = 0;
     std::uint32_t quads = 0;
     std::uint32_t textureSwitches = 0;
-    // Pixels the drawn quads' boxes span, blended and not (an estimate of
-    // fill; the GL renderer only, and only while it culls).
+    // Pixels the drawn quads' boxes span, blended and not (an estimate of fill).
     std::uint64_t blendedPixels = 0, opaquePixels = 0;
+    // Pixels of the window drawn again: the boxes where the frame differs
+    // from what the window kept, or all of it.
+    std::uint64_t redrawnPixels = 0;
 };
 
 // An offscreen target. Pixels read back as RGBA8, top row first.
@@ -122,17 +165,12 @@ private:
     RenderOptions _options;
 };
 
-// Draws nothing; keeps statistics as the GL renderer would count them: the
-// same culling and occlusion under the same options (QuadVisibility: no quad
-// of zero area, clipped away, off the surface or under a later opaque one
-// counts; a cut quad counts its pieces) and the same batching, with the
-// design size as the frame's surface. What needs decoded pixels (a
-// picture's exact opacity, bands, opaque interiors) is not known here, so a
-// sprite's quads are the ones it submits undecoded. Layers that stay the
-// same are counted as one kept picture, and a veil taken into the colours
-// under it as not drawn, as the GL renderer draws them.
-// Render targets read back as fully transparent pixels of their size.
-// (NullRenderer.cpp)
+// Draws nothing; keeps statistics as the GL renderer counts them, by running
+// the same frame plan (FramePlan) on a surface of the design size. What
+// needs decoded pixels (a picture's exact opacity, bands, opaque interiors)
+// is known only for pictures that were decoded, so a sprite's quads are
+// otherwise the ones it submits undecoded. Render targets read back as
+// fully transparent pixels of their size. (NullRenderer.cpp)
 class NullRenderer final : public Renderer {
 public:
     NullRenderer();
@@ -152,10 +190,8 @@ public:
     RenderStats lastFrameStats() const override { return _last; }
 
 private:
-    struct Counting;  // the frame's pending quads, surfaces and clips
-    struct Kept;      // what lasts from frame to frame
-    std::unique_ptr<Counting> _counting;
-    std::unique_ptr<Kept> _kept;
+    struct Plan;  // the frame plan and an executor that draws nothing
+    std::unique_ptr<Plan> _plan;
     RenderStats _last;
 };
 

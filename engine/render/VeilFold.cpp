@@ -19,6 +19,14 @@ bool darkensWithTint(bool colorQuad, bool customProgram, const BlendFunc& blend,
     return blend == BlendFunc::PREMULTIPLIED || (blend == BlendFunc::OPAQUE && solid);
 }
 
+bool keepsFullAlpha(bool colorQuad, bool customProgram, const BlendFunc& blend, bool solid) {
+    constexpr std::uint32_t kOne = 1, kSrcAlpha = 0x0302, kOneMinusSrcAlpha = 0x0303;
+    if (colorQuad || blend.dst == kOne || blend == BlendFunc::PREMULTIPLIED) return true;
+    // Its own alpha of 1, taken whole: what the program gives is not known.
+    return solid && !customProgram && (blend.src == kOne || blend.src == kSrcAlpha) &&
+           (blend.dst == 0 || blend.dst == kOneMinusSrcAlpha);
+}
+
 Color4B underVeil(const Color4B& c, std::uint8_t veil) {
     const unsigned keep = 255u - veil;
     auto scale = [keep](std::uint8_t v) { return static_cast<std::uint8_t>((v * keep + 127) / 255); };

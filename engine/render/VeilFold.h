@@ -26,6 +26,12 @@ std::uint8_t veilAlpha(const Quad& q);
 // can clamp; straight alpha lowers the window's alpha, which a veil raises.
 bool darkensWithTint(bool colorQuad, bool customProgram, const BlendFunc& blend, bool solid);
 
+// Whether a quad drawn over a pixel of full alpha leaves it at full alpha
+// (adding to it, blending premultiplied, or bringing full alpha itself):
+// only such pixels keep the alpha a veil drawn over them would when their
+// colour is darkened instead.
+bool keepsFullAlpha(bool colorQuad, bool customProgram, const BlendFunc& blend, bool solid);
+
 // What of a colour a veil of that alpha leaves: its colour scaled, its alpha kept.
 Color4B underVeil(const Color4B& c, std::uint8_t veil);
 

@@ -196,14 +196,14 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
         return Vertex{p.x, p.y, _vertexColor, u / tw, v / th};
     };
     // A rectangle of texels [u0, u1) x [v0, v1) inside the sprite's rect, one texel a unit.
-    Quad quads[48];
-    std::size_t count = 0;
+    Quad quad;
+    bool any = false;
     auto add = [&](float u0, float v0, float u1, float v1) {
         u0 = std::max(u0, ru0);
         u1 = std::min(u1, ru1);
         v0 = std::max(v0, rv0);
         v1 = std::min(v1, rv1);
-        if (u0 >= u1 || v0 >= v1 || count == std::size(quads)) return;
+        if (u0 >= u1 || v0 >= v1) return;
         float x0 = u0 - ru0, x1 = u1 - ru0, y0 = h - (v1 - rv0), y1 = h - (v0 - rv0);  // node space, y up
         if (_flippedX) {
             std::swap(u0, u1);
@@ -217,24 +217,23 @@ void Sprite::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
             y0 = ny0;
             y1 = ny1;
         }
-        quads[count++] = {vert(x0, y0, u0, v1), vert(x1, y0, u1, v1), vert(x0, y1, u0, v0), vert(x1, y1, u1, v0)};
+        quad = {vert(x0, y0, u0, v1), vert(x1, y0, u1, v1), vert(x0, y1, u0, v0), vert(x1, y1, u1, v0)};
+        any = true;
     };
-    if (!_texture->hasPixels() && !_texture->isUploaded()) {
-        add(ru0, rv0, ru1, rv1);  // not decoded (no pixels to draw): the whole rect
+    const BlendFunc blend = effectiveBlend();
+    if ((!_texture->hasPixels() && !_texture->isUploaded()) || !blend.keepsBelowTransparent()) {
+        // Not decoded (no pixels to draw), or a blend under which transparent
+        // texels change what is below: the whole rect.
+        add(ru0, rv0, ru1, rv1);
     } else {
+        // Only the visible part of the picture; the renderer may draw just
+        // the bands of it that show (RenderStage::Bands).
         const PixelRect& vis = _texture->getVisibleRect();
         if (vis.empty()) return;
-        const auto& bands = _texture->getVisibleBands();
-        if (bands.empty() || bands.size() > std::size(quads) || !renderer.options().bands) {
-            add(float(vis.x), float(vis.y), float(vis.x + vis.width), float(vis.y + vis.height));
-        } else {
-            // Large transparent areas of the picture are left out.
-            for (const PixelRect& band : bands)
-                add(float(band.x), float(band.y), float(band.x + band.width), float(band.y + band.height));
-        }
+        add(float(vis.x), float(vis.y), float(vis.x + vis.width), float(vis.y + vis.height));
     }
-    if (count == 0) return;
-    renderer.submitQuads(_texture.get(), _programState, effectiveBlend(), quads, count);
+    if (!any) return;
+    renderer.submitQuads(_texture.get(), _programState, blend, &quad, 1);
 }
 
 }  // namespace engine

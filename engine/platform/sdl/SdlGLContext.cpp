@@ -268,6 +268,62 @@ Size SdlGLContext::windowSize() const {
     return {static_cast<float>(w), static_cast<float>(h)};
 }
 
+// SDL draws a window's context through EGL on some platforms and GLX on
+// others; EGL's own functions are looked up only in an EGL already loaded,
+// so a GLX window answers "not kept". Its constants are EGL's public ones.
+struct SdlGLContext::SwapMemory {
+    using GetDisplay = void* (*)();
+    using GetSurface = void* (*)(int);
+    using QueryString = const char* (*)(void*, int);
+    using QuerySurface = unsigned (*)(void*, void*, int, int*);
+    using SurfaceAttrib = unsigned (*)(void*, void*, int, int);
+    static constexpr int kDraw = 0x3059, kExtensions = 0x3055, kSwapBehavior = 0x3093, kPreserved = 0x3094,
+                         kBufferAge = 0x313D;
+    enum class Kind { None, Age, Preserved } kind = Kind::None;
+    void* display = nullptr;
+    void* surface = nullptr;
+    QuerySurface querySurface = nullptr;
+
+    SwapMemory() {
+        void* egl = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+        if (!egl) return;
+        auto getDisplay = reinterpret_cast<GetDisplay>(dlsym(egl, "eglGetCurrentDisplay"));
+        auto getSurface = reinterpret_cast<GetSurface>(dlsym(egl, "eglGetCurrentSurface"));
+        auto queryString = reinterpret_cast<QueryString>(dlsym(egl, "eglQueryString"));
+        auto surfaceAttrib = reinterpret_cast<SurfaceAttrib>(dlsym(egl, "eglSurfaceAttrib"));
+        querySurface = reinterpret_cast<QuerySurface>(dlsym(egl, "eglQuerySurface"));
+        dlclose(egl);  // SDL holds it
+        if (!getDisplay || !getSurface || !queryString || !surfaceAttrib || !querySurface) return;
+        display = getDisplay();
+        surface = getSurface(kDraw);
+        if (!display || !surface) return;
+        const char* extensions = queryString(display, kExtensions);
+        if (extensions && std::string(" ").append(extensions).append(" ").find(" EGL_EXT_buffer_age ") !=
+                              std::string::npos)
+            kind = Kind::Age;
+        else if (surfaceAttrib(display, surface, kSwapBehavior, kPreserved))
+            kind = Kind::Preserved;
+    }
+    int age() const {
+        int age = 0;
+        if (kind == Kind::Preserved) return 1;
+        if (kind == Kind::Age && querySurface(display, surface, kBufferAge, &age)) return std::max(0, age);
+        return 0;
+    }
+};
+
+int SdlGLContext::pixelsAge() {
+    if (_offscreen) return 1;
+    if (!_swapMemory) {
+        if (!makeCurrent()) return 0;
+        _swapMemory = std::make_shared<SwapMemory>();
+        const char* how[] = {"not kept by the window", "kept, of an age its surface tells",
+                             "kept: its surface preserves them"};
+        log("GL: the window's pixels between frames are %s", how[int(_swapMemory->kind)]);
+    }
+    return _swapMemory->age();
+}
+
 void SdlGLContext::swapBuffers() {
     presentFrame();
     if (!_offscreen) SDL_GL_SwapWindow(_window);

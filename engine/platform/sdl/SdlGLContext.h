@@ -42,6 +42,9 @@ public:
     // The frame's size when one is set, else the whole drawable.
     Size drawableSize() const override;
     void swapBuffers() override;
+    // Offscreen nothing swaps: the last frame's pixels stay. A window keeps
+    // them where its EGL surface tells their age or preserves them on swap.
+    int pixelsAge() override;
 
     // The window's drawable in pixels, whatever the frame.
     Size surfaceSize() const;
@@ -81,6 +84,8 @@ private:
     void* _context = nullptr;
     bool _offscreen = false;
     bool _videoInit = false;
+    struct SwapMemory;  // what the window's EGL surface says of its pixels after a swap
+    std::shared_ptr<SwapMemory> _swapMemory;
 };
 
 // The headless runner's renderer: GL on an offscreen context whose default

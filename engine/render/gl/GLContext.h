@@ -16,6 +16,11 @@ public:
     // Pixels of the default framebuffer (the drawable of a window).
     virtual Size drawableSize() const = 0;
     virtual void swapBuffers() {}
+    // The default framebuffer's pixels when a frame begins are those drawn
+    // this many frames ago (1: the last frame, as an offscreen surface or a
+    // preserved swap keeps them); 0 when they are not kept (a swap leaves
+    // them undefined). Asked once a frame, before drawing.
+    virtual int pixelsAge() { return 0; }
 };
 
 }  // namespace engine

@@ -76,7 +76,7 @@ TEST_P(Cuts, DrawTheSamePixels) {
     RenderStats plain, staged, uncut;
     const Image reference = draw(RenderOptions::none(), plain);
     RenderOptions noCuts;
-    noCuts.interiors = false;
+    noCuts.set(engine::RenderStage::Interiors, false);
     draw(noCuts, uncut);
     const Image image = draw({}, staged);
     EXPECT_EQ(image.pixels(), reference.pixels());

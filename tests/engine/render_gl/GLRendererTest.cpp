@@ -3,6 +3,10 @@
 // program-state uniforms, frame capture and GPU object lifetimes.
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "GLFixture.h"
 #include "engine/capture/FrameCapture.h"
@@ -342,4 +346,50 @@ TEST_F(GLRenderer_, GpuTexturesGoWithTheirTexturesAndTheRenderer) {
     platform.reset();
     EXPECT_EQ(TextureGpu::handle(*kept), 0u);
     EXPECT_FALSE(TextureGpu::hasRelease(*kept));
+}
+
+// Targets and captures that go between window frames (a burst of photos, a
+// screen made of many) must not hold their framebuffers, textures and the
+// driver's memory for them until the next frame: 200 window-sized captures
+// and 200 targets with no frame between leave memory as it was.
+TEST_F(GLRenderer_, DroppedTargetsAndCapturesFreeTheirGLObjectsBeforeTheNextFrame) {
+    auto live = [] {
+        int n = 0;
+        for (GLuint name = 1; name < 2048; ++name) n += (glIsFramebuffer(name) ? 1 : 0) + (glIsTexture(name) ? 1 : 0);
+        return n;
+    };
+    [[maybe_unused]] auto residentMb = [] {
+        ::malloc_trim(0);  // what the heap holds free is not the driver's
+        long pages = 0, resident = 0;
+        FILE* f = std::fopen("/proc/self/statm", "r");
+        if (!f) return 0L;
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+        return resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
+    };
+    gl->beginFrame({64, 64}, {0, 0, 0, 1});
+    gl->submitColorQuad(quadAt(0, 0, 32, 32, {255, 0, 0, 255}));
+    gl->endFrame();
+    gl->finish();
+    const int before = live();
+    [[maybe_unused]] const long beforeMb = residentMb();
+    for (int i = 0; i < 200; ++i) {
+        Image out;
+        ASSERT_TRUE(gl->captureFrame({768, 1024}, [&] {
+            gl->beginFrame({64, 64}, {0, 0, 0, 1});
+            gl->submitColorQuad(quadAt(0, 0, 32, 32, {0, 255, 0, 255}));
+            gl->endFrame();
+        }, out));
+        EXPECT_TRUE(colorNear(pixelAt(out, 5, int(out.height()) - 5), {0, 255, 0, 255}));
+        auto target = gl->createRenderTarget(768, 1024);
+        gl->beginTarget(*target, true, {0, 0, 1, 1});
+        gl->endTarget();
+        ASSERT_TRUE(target->readPixels(out));
+    }
+    EXPECT_LE(live(), before + 2);  // the last target's, until something next needs the context
+    // Each of them is 3 MB: kept, they would add 1200 MB. (A sanitizer's
+    // allocator holds freed memory back on purpose.)
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(residentMb(), beforeMb + 60);
+#endif
 }

@@ -115,9 +115,11 @@ protected:
 TEST_F(KeptLayersGL, FramesFromTheKeptPictureAreTheFramesDrawnLayerByLayer) {
     constexpr int kFrames = 14;
     // (The veil drawn: taken in, it is within rounding; see VeilTest.)
-    RenderOptions plain, keptOnly;
-    plain.retain = false;
-    plain.veils = keptOnly.veils = false;
+    // The kept picture of the still layers, not the window's own kept pixels.
+    RenderOptions plain, keptOnly = RenderOptions().without(RenderStage::Changed);
+    plain.set(engine::RenderStage::Retain, false);
+    plain.set(engine::RenderStage::Veils, false);
+    keptOnly.set(engine::RenderStage::Veils, false);
     const auto reference = play(plain, kFrames);
     const auto kept = play(keptOnly, kFrames);
     int framesFromKept = 0;
@@ -143,9 +145,11 @@ TEST_F(KeptLayersGL, WhatACoverHidUntilItGoesIsDrawnAsLayerByLayer) {
     goneAt = 13;
     veilFades = false;  // what changes everywhere under a cover cannot be readied
     // (The veil drawn: taken in, it is within rounding; see VeilTest.)
-    RenderOptions plain, keptOnly;
-    plain.retain = false;
-    plain.veils = keptOnly.veils = false;
+    // The kept picture of the still layers, not the window's own kept pixels.
+    RenderOptions plain, keptOnly = RenderOptions().without(RenderStage::Changed);
+    plain.set(engine::RenderStage::Retain, false);
+    plain.set(engine::RenderStage::Veils, false);
+    keptOnly.set(engine::RenderStage::Veils, false);
     const auto reference = play(plain, kFrames);
     const auto kept = play(keptOnly, kFrames);
     for (int f = 0; f < kFrames; ++f) {

@@ -109,11 +109,9 @@ protected:
         return most;
     }
 
-    static RenderOptions drawnVeils() {
-        RenderOptions o;
-        o.veils = false;
-        return o;
-    }
+    // The kept picture of the still layers, not the window's own kept pixels.
+    static RenderOptions keptPicture() { return RenderOptions().without(RenderStage::Changed); }
+    static RenderOptions drawnVeils() { return keptPicture().without(RenderStage::Veils); }
 
     RefPtr<Texture2D> background, soft, sparkle;
     RefPtr<GLProgramState> untinted;
@@ -122,9 +120,9 @@ protected:
 
 TEST_F(VeilGL, AVeilIsTakenInOnlyWhereTheWindowShowsTheSameAndBothRenderersCountItAlike) {
     RenderOptions still;  // a single frame: nothing kept
-    still.retain = false;
+    still.set(engine::RenderStage::Retain, false);
     RenderOptions drawn = drawnVeils();
-    drawn.retain = false;
+    drawn.set(engine::RenderStage::Retain, false);
     const Case cases[] = {
         {.name = "faint veil", .takenIn = true, .veil = {0, 0, 0, 1}},
         {.name = "half veil", .takenIn = true},
@@ -175,7 +173,7 @@ TEST_F(VeilGL, AFadeOverKeptLayersShowsWhatTheVeilDrawnOverThemShows) {
             return c;
         };
         RenderOptions plain = drawnVeils(), keptDrawn = drawnVeils();
-        plain.retain = false;
+        plain.set(engine::RenderStage::Retain, false);
         std::vector<Image> expected;
         std::vector<RenderStats> drawn;
         for (int f = 0; f < kFrames; ++f) expected.push_back(draw(frame(f), plain, f).window);
@@ -207,14 +205,14 @@ TEST_F(VeilGL, AFadeOverKeptLayersShowsWhatTheVeilDrawnOverThemShows) {
 // goes, the copy would be darkened twice.
 TEST_F(VeilGL, AVeilKeptWithTheLayersIsNotTakenInAgain) {
     RenderOptions plain = drawnVeils();
-    plain.retain = false;
+    plain.set(engine::RenderStage::Retain, false);
     const Case before{.name = "with the untinted program", .takenIn = false, .customOnTop = true};
     const Case after{.name = "without it", .takenIn = true};
     const Image expectedBefore = draw(before, plain).window, expectedAfter = draw(after, plain).window;
-    gl->setOptions({});
+    gl->setOptions(keptPicture());
     for (int f = 0; f < 10; ++f) {
         SCOPED_TRACE(f);
-        const Drawn with = draw(f < 5 ? before : after, {});
+        const Drawn with = draw(f < 5 ? before : after, keptPicture());
         EXPECT_LE(farthest(with.window, f < 5 ? expectedBefore : expectedAfter), 2);
         EXPECT_EQ(with.gl.quads, with.counted.quads);
         if (f == 4) {

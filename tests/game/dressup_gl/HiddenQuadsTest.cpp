@@ -78,14 +78,15 @@ TEST_F(HiddenQuads, StudiosAtRestAfterTheirLoadingPictureAreDrawnFromTheKeptPict
     auto& s = start(options);
     auto* gl = dynamic_cast<engine::GLRenderer*>(director().getRenderer());
     ASSERT_TRUE(gl);
+    // The kept picture, not the window's own kept pixels.
+    const auto keptPicture = engine::RenderOptions().without(engine::RenderStage::Changed);
+    gl->setOptions(keptPicture);
     auto fromKeptPicture = [&](const char* where) {
         const unsigned kept = gl->lastFrameStats().quads;
-        engine::RenderOptions every;
-        every.retain = false;
-        gl->setOptions(every);
+        gl->setOptions(keptPicture.without(engine::RenderStage::Retain));
         s.wait(0.1);
         const unsigned drawn = gl->lastFrameStats().quads;
-        gl->setOptions({});
+        gl->setOptions(keptPicture);
         s.wait(0.1);
         EXPECT_LT(kept * 2, drawn) << where;
     };

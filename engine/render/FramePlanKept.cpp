@@ -1,0 +1,280 @@
+// What lasts from frame to frame: the kept picture of the still layers, and
+// what the window showed, so a frame draws again only where it changed
+// (FramePlan.h).
+#include "engine/render/FramePlan.h"
+
+#include <algorithm>
+
+#include "engine/render/FramePlanParts.h"
+#include "engine/render/GLProgramState.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+using namespace planparts;
+
+// --- layers kept from frame to frame ----------------------------------------------
+
+void FramePlan::buildEntries(const Surface& s) {
+    const PixelBox whole{0, 0, s.info.width, s.info.height};
+    const auto screen = static_cast<std::uint64_t>(whole.area());
+    _entries.resize(_p.pending.size());
+    for (std::size_t i = 0; i < _p.pending.size(); ++i) {
+        const Pending& p = _p.pending[i];
+        KeptEntry& e = _entries[i];
+        const bool color = p.key.kind == BatchKey::Kind::Color;
+        e.texture = color ? 0 : p.key.texture;
+        e.program = p.key.program;
+        e.programVersion = p.key.program ? p.key.program->version() : 0;
+        e.blend = color ? BlendFunc::PREMULTIPLIED : p.key.blend;
+        e.clipped = p.clip != kNoClip;
+        if (e.clipped) e.clip = _p.clipBoxes[static_cast<std::size_t>(p.clip)];
+        const Vertex* v = _p.vertices.data() + i * 4;
+        e.quad = {v[0], v[1], v[2], v[3]};
+        e.touched = _p.touched[i];
+        e.fill = (_p.touched[i] == kEverywhere ? screen : static_cast<std::uint64_t>(_p.touched[i].area())) *
+                 (blended(p.key) ? 2 : 1);
+        e.coversSurface = !_p.covers[i].empty() && _p.covers[i].contains(whole);
+    }
+}
+
+bool FramePlan::drawKept(PlanExecutor& ex) {
+    const Surface& s = current();
+    const PixelBox whole{0, 0, s.info.width, s.info.height};
+    // (The entries were built for this flush when the frame is recorded.)
+    if (!(_recording && _surfaces.size() == 1)) buildEntries(s);
+    const KeptSurface ks{s.info.width, s.info.height, s.info.worldWidth, s.info.worldHeight, s.info.clear,
+                         s.info.cleared};
+    // A picture copied from the window holds the window's rounding: captures
+    // and targets draw their own, as they would without it.
+    if (!s.info.window && _keptFromWindow) return false;
+    const KeptLayers::Plan& plan = _keptLayers.plan(_entries, ks, s.info.window);
+    // A veil the picture holds is in its pixels already: drawn as it is.
+    const std::size_t last = _p.pending.size() - 1;
+    if (_veil && ((plan.build && last < plan.kept.size() && plan.kept[last]) || (plan.reuse && plan.tail > last)))
+        _veil = 0;
+    auto keptOrder = [&] {
+        _order.clear();
+        for (std::size_t i = 0; i < plan.kept.size(); ++i)
+            if (plan.kept[i]) _order.push_back(static_cast<std::uint32_t>(i));
+        findVisible(_order);
+    };
+    if (plan.prepare) {
+        if (!ex.makeKeptPicture(s.info.width, s.info.height)) {
+            _keptLayers.drop();
+            return false;
+        }
+        _keptFromWindow = false;
+        ex.beginKept(plan.prepareFrom == 0, s.info.clear);
+        keptOrder();
+        _intoKept = true;
+        drawVisible(ex, _order, plan.prepareFrom, plan.prepareTo, nullptr);
+        _intoKept = false;
+        ex.endKept();
+        return false;
+    }
+    bool copied = false;
+    if (plan.build) {
+        if (!ex.makeKeptPicture(s.info.width, s.info.height)) {
+            _keptLayers.drop();
+            return false;
+        }
+        // What stays, alone: what moves cannot hide any of it there.
+        keptOrder();
+        if (ex.copiesWindow() && !_veil) {
+            // Drawn on the window, just cleared, and copied from there: the
+            // frame that makes the picture costs a copy more, not a screen.
+            // (Not under a veil taken into the colours: the copy would hold it.)
+            drawVisible(ex, _order, 0, _order.size(), nullptr);
+            ex.copyIntoKept();
+            copied = _keptFromWindow = true;
+        } else {
+            _keptFromWindow = false;
+            ex.beginKept(true, s.info.clear);
+            _intoKept = true;
+            drawVisible(ex, _order, 0, _order.size(), nullptr);
+            _intoKept = false;
+            ex.endKept();
+        }
+    }
+    if (!plan.reuse) return false;
+    // A veil not taken into every colour: the copy of the still layers takes
+    // it in, and where something is drawn again (the dirty boxes and the top
+    // layers' boxes) the layers are drawn again as they are and veiled. Only
+    // where the copy's alpha is full does darkening it leave the veil's alpha.
+    std::uint8_t veil = 0;
+    bool fullAlpha = s.info.clear.a >= 1;
+    for (std::size_t i = 0; i < plan.tail && fullAlpha; ++i) {
+        const Pending& p = _p.pending[i];
+        fullAlpha = keepsFullAlpha(p.key.kind == BatchKey::Kind::Color, customProgram(p.key), p.key.blend, p.solid);
+    }
+    if (!_veil && !copied && fullAlpha && last >= plan.tail) {
+        VeilCandidate c;
+        Quad q;
+        _veilTop.assign(_p.touched.begin() + std::ptrdiff_t(plan.tail), _p.touched.begin() + std::ptrdiff_t(last));
+        veil = veilOver(s, c, q);
+        if (veil && !veilBoxes(plan.dirty, _veilTop, _veilBoxes)) veil = 0;
+    }
+    if (!copied) drawKeptPicture(ex, veil);
+
+    // Then the layers under the top ones again, from the clear colour, inside
+    // the boxes that changed (disjoint, so each quad's parts in all of them
+    // go in one draw); then the top ones.
+    const std::vector<PixelBox>& again = veil ? _veilBoxes : plan.dirty;
+    findVisibleOfAll();
+    bool opaqueUnder = false;  // something opaque over the whole surface writes every pixel first
+    for (std::size_t i = 0; i < plan.tail && !opaqueUnder; ++i) opaqueUnder = _p.covers[i].contains(whole);
+    if (!opaqueUnder && !again.empty()) ex.clearBoxes(s.info.clear, again);
+    if (!again.empty()) drawVisible(ex, _order, 0, plan.tail, &again);
+    if (!veil) {
+        drawVisible(ex, _order, plan.tail, _order.size(), nullptr);
+        return true;
+    }
+    drawVisible(ex, _order, plan.tail, last, nullptr);
+    if (!_veilBoxes.empty()) drawVisible(ex, _order, last, last + 1, &_veilBoxes);
+    return true;
+}
+
+// The kept picture over the whole surface, unblended, texel for pixel
+// (darkened as a veil of that alpha would).
+void FramePlan::drawKeptPicture(PlanExecutor& ex, std::uint8_t veil) {
+    const Surface& s = current();
+    drawBatch(ex);
+    const float w = s.info.worldWidth, h = s.info.worldHeight;
+    const Color4B white = underVeil({255, 255, 255, 255}, veil);
+    const Vertex corners[4] = {Vertex{0, 0, white, 0, 0}, Vertex{w, 0, white, 1, 0}, Vertex{0, h, white, 0, 1},
+                               Vertex{w, h, white, 1, 1}};
+    append(ex, {BatchKey::Kind::Kept, 0, nullptr, BlendFunc::OPAQUE}, {}, corners, 1);
+    ++_stats.quads;
+    _stats.opaquePixels += static_cast<std::uint64_t>(s.info.width) * static_cast<std::uint64_t>(s.info.height);
+    drawBatch(ex);
+    _batching = false;
+}
+
+// --- only what changed ---------------------------------------------------------
+
+// The window keeps what it showed `age` frames ago: drawn again only inside
+// the boxes of quads new, moved, changed or gone since (and of render
+// targets' pictures, which change under their quads), as every layer draws
+// there; all of it when much changed or the surface is not the one kept.
+void FramePlan::drawChanged(PlanExecutor& ex) {
+    Surface& s = current();
+    const PixelBox whole{0, 0, s.info.width, s.info.height};
+    const double screen = double(whole.area());
+    _veil = _p.pending.empty() ? 0 : veilToFold(s);
+    buildEntries(s);
+    _frameEntries = _entries;
+    _frameVeil = _veil;
+    // (What was shown is forgotten when pictures went during the frame: their
+    // names may have come back for others.)
+    if (std::size_t(s.info.pixelsAge) > _shown.size()) {
+        _shown.assign(std::size_t(s.info.pixelsAge), Shown{});
+        _shown.back().veil = std::uint8_t(_veil + 1);  // differs: all of it is drawn
+    }
+    const Shown& then = _shown[std::size_t(s.info.pixelsAge) - 1];
+    const KeptSurface now{s.info.width, s.info.height, s.info.worldWidth, s.info.worldHeight, s.info.clear,
+                          s.info.cleared};
+    bool all = then.veil != _veil || then.surface.width != now.width || then.surface.height != now.height ||
+               then.surface.worldWidth != now.worldWidth || then.surface.worldHeight != now.worldHeight ||
+               !(then.surface.clear.r == now.clear.r && then.surface.clear.g == now.clear.g &&
+                 then.surface.clear.b == now.clear.b && then.surface.clear.a == now.clear.a);
+    _changed.clear();
+    if (!all) {
+        auto add = [&](const KeptEntry& e) {
+            if (const PixelBox b = e.touched.intersect(whole); !b.empty()) _changed.push_back(b);
+        };
+        _keptLayers.match(_entries, then.entries, _toShown);
+        std::vector<bool> seen(then.entries.size(), false);
+        for (std::size_t i = 0; i < _entries.size(); ++i) {
+            const bool target = _entries[i].texture && ex.isTargetTexture(_entries[i].texture);
+            if (_toShown[i] < 0 || target) add(_entries[i]);
+            if (_toShown[i] >= 0) seen[std::size_t(_toShown[i])] = true;
+        }
+        for (std::size_t k = 0; k < then.entries.size(); ++k)
+            if (!seen[k]) add(then.entries[k]);
+        all = double(changedRegion(_changed, s.info.width, s.info.height)) > kMostChanged * screen;
+    }
+    if (all) {
+        _stats.redrawnPixels = std::uint64_t(whole.area());
+        ex.clearBoxes(s.info.clear, {whole});
+        if (!_p.pending.empty()) {
+            const bool kept = _options.has(RenderStage::Retain) && ex.canKeep() && !s.drawn && drawKept(ex);
+            if (!kept) {
+                findVisibleOfAll();
+                drawVisible(ex, _order, 0, _order.size(), nullptr);
+            }
+        }
+    } else if (!_changed.empty()) {
+        for (const PixelBox& b : _changed) _stats.redrawnPixels += std::uint64_t(b.area());
+        findVisibleOfAll();
+        bool opaqueUnder = false;  // something opaque over the whole surface writes every pixel first
+        for (std::size_t i = 0; i < _p.pending.size() && !opaqueUnder; ++i)
+            opaqueUnder = _p.covers[i].contains(whole);
+        if (!opaqueUnder) ex.clearBoxes(s.info.clear, _changed);
+        drawVisible(ex, _order, 0, _order.size(), &_changed);
+    }
+    s.drawn = true;
+    _veil = 0;
+    clearPending();
+}
+
+long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int height) {
+    // A few boxes: as they are, overlapping ones made one.
+    if (boxes.size() <= KeptLayers::kMaxDirty) return _keptLayers.merge(boxes);
+    // Many small movers (pollen, sparkles): the tiles they touch, as rows of
+    // tiles joined where the rows below match, so the region stays close to
+    // what moved and takes a few dozen boxes.
+    for (int tile = 16;; tile *= 2) {
+        const int cols = (width + tile - 1) / tile, rows = (height + tile - 1) / tile;
+        std::vector<std::uint8_t> touched(std::size_t(cols) * std::size_t(rows), 0);
+        for (const PixelBox& b : boxes)
+            for (int ty = std::max(0, b.y0 / tile); ty <= std::min(rows - 1, (b.y1 - 1) / tile); ++ty)
+                for (int tx = std::max(0, b.x0 / tile); tx <= std::min(cols - 1, (b.x1 - 1) / tile); ++tx)
+                    touched[std::size_t(ty) * cols + tx] = 1;
+        std::vector<PixelBox> out, open;  // open: runs of the row before, still growing
+        for (int ty = 0; ty <= rows; ++ty) {
+            std::vector<PixelBox> runs;
+            for (int tx = 0; ty < rows && tx < cols;) {
+                if (!touched[std::size_t(ty) * cols + tx]) {
+                    ++tx;
+                    continue;
+                }
+                const int from = tx;
+                while (tx < cols && touched[std::size_t(ty) * cols + tx]) ++tx;
+                runs.push_back({from * tile, ty * tile, std::min(width, tx * tile), std::min(height, (ty + 1) * tile)});
+            }
+            std::vector<PixelBox> next;
+            for (PixelBox& r : runs) {
+                auto same = std::find_if(open.begin(), open.end(),
+                                         [&](const PixelBox& o) { return o.x0 == r.x0 && o.x1 == r.x1; });
+                if (same != open.end()) {
+                    r.y0 = same->y0;
+                    open.erase(same);
+                }
+                next.push_back(r);
+            }
+            out.insert(out.end(), open.begin(), open.end());
+            open.swap(next);
+        }
+        if (out.size() <= 64 || tile >= std::max(width, height)) {
+            boxes.swap(out);
+            long long area = 0;
+            for (const PixelBox& b : boxes) area += b.area();
+            return area;
+        }
+    }
+}
+
+void FramePlan::recordShown() {
+    if (!_recording) return;
+    const Surface& s = _surfaces.front();
+    Shown shown{std::move(_frameEntries),
+                {s.info.width, s.info.height, s.info.worldWidth, s.info.worldHeight, s.info.clear, s.info.cleared},
+                _frameVeil};
+    if (_shown.size() == kShownFrames) _shown.pop_back();
+    _shown.insert(_shown.begin(), std::move(shown));
+    _frameEntries.clear();
+    _recording = false;
+}
+
+}  // namespace engine
