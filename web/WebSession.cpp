@@ -52,9 +52,15 @@ constexpr float kStep = static_cast<float>(hosts::FrameClock::kStep);
 constexpr const char* kContextLost = "the WebGL context was lost; the game waits for it and then starts over";
 
 // The page's WebGL 1 context on the canvas; the browser presents each frame.
+// Its drawing buffer is kept between frames where the browser grants it, so
+// a frame draws again only what changed.
 class CanvasContext final : public GLContext {
 public:
-    explicit CanvasContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle) : _handle(handle) {}
+    explicit CanvasContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle) : _handle(handle) {
+        EmscriptenWebGLContextAttributes granted;
+        _preserved = emscripten_webgl_get_context_attributes(handle, &granted) == EMSCRIPTEN_RESULT_SUCCESS &&
+                     granted.preserveDrawingBuffer;
+    }
     ~CanvasContext() override { emscripten_webgl_destroy_context(_handle); }
     bool makeCurrent() override { return emscripten_webgl_make_context_current(_handle) == EMSCRIPTEN_RESULT_SUCCESS; }
     Size drawableSize() const override {
@@ -63,8 +69,11 @@ public:
         return Size(static_cast<float>(w), static_cast<float>(h));
     }
 
+    int pixelsAge() override { return _preserved ? 1 : 0; }
+
 private:
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE _handle;
+    bool _preserved = false;
 };
 
 struct Session {
@@ -94,7 +103,7 @@ std::unique_ptr<Session>& session() {
 
 // The canvas's context as the application asked for it (depth and stencil);
 // its colours stay opaque on the page, whatever alpha the frames carry.
-std::shared_ptr<CanvasContext> createContext(const GLContextAttrs& asked, bool preserve) {
+std::shared_ptr<CanvasContext> createContext(const GLContextAttrs& asked) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.majorVersion = 1;
@@ -104,7 +113,7 @@ std::shared_ptr<CanvasContext> createContext(const GLContextAttrs& asked, bool p
     attrs.stencil = asked.stencilBits > 0;
     attrs.antialias = false;
     attrs.premultipliedAlpha = true;
-    attrs.preserveDrawingBuffer = preserve;  // tests read frames back between animation frames
+    attrs.preserveDrawingBuffer = true;  // frames draw only what changed; tests read them back
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE handle = emscripten_webgl_create_context("#canvas", &attrs);
     if (handle <= 0) return nullptr;
     auto context = std::make_shared<CanvasContext>(handle);
@@ -156,7 +165,7 @@ std::unique_ptr<GameHost> startGame(Session& s) {
     };
     auto host = std::make_unique<GameHost>(std::move(config), options);
     s.context.reset();  // the old game's, gone with it
-    s.context = createContext(host->contextAttributes(), s.testMode);
+    s.context = createContext(host->contextAttributes());
     if (s.context) {
         std::string error;
         std::unique_ptr<Renderer> renderer = GLRenderer::create(s.context, &error);

@@ -392,7 +392,7 @@
                viewport: [window.innerWidth, window.innerHeight], dpr: window.devicePixelRatio || 1,
                buffer: [canvas.width, canvas.height] };
     },
-    // The frame as drawn (the buffer is kept in test mode).
+    // The frame as drawn (the drawing buffer is kept between frames).
     picture: function () { return canvas.toDataURL('image/png'); },
     background: function () { Module._velmora_visibility(0); },
     foreground: function () { Module._velmora_visibility(1); },

@@ -313,6 +313,9 @@ struct SdlGLContext::SwapMemory {
 };
 
 int SdlGLContext::pixelsAge() {
+    // A framed window's swap draws the bands over the whole surface, so what
+    // the renderer drew there last is gone.
+    if (framed()) return 0;
     if (_offscreen) return 1;
     if (!_swapMemory) {
         if (!makeCurrent()) return 0;

@@ -205,7 +205,7 @@ TEST_F(ImageSaving, WithDeterministicSlicesThreadOrNotTheFileComesAtTheSameFrame
         std::vector<std::uint8_t> files[2];
         int frames[2] = {0, 0};
         for (int pinned = 0; pinned < 2; ++pinned) {
-            const fs::path path = dir / ("n" + std::to_string(pinned) + ".png");
+            const fs::path path = dir / (std::to_string(pinned).append(".png"));
             FrameSlices slices;
             slices.setDeterministic(true);
             std::shared_ptr<ImageSave> save;
