@@ -219,18 +219,20 @@ void chevron(cairo_t* cr, double s) {  // points right
 void badge(cairo_t* cr, int w, int h, Rgb base, const std::function<void(cairo_t*, double)>& icon,
            const std::string& caption = "") {
     squashed(cr, kStretch, [&] {
-        // A caption sits over the disc's lower edge; the disc keeps clear of
-        // the top, where the button above ends in its own caption.
-        double sh = h / kStretch, r = std::min(w, static_cast<int>(sh)) * (caption.empty() ? 0.44 : 0.42);
-        double cy = caption.empty() ? sh / 2 : sh / 2 + 1;
+        // A caption sits over the disc's lower edge, in a plate as tall as a
+        // phone's legible capitals need; the disc keeps clear of the top,
+        // where the button above ends in its own caption.
+        const double sh = h / kStretch, plateH = kLabelCap + 8;
+        const double r = caption.empty() ? std::min(w, static_cast<int>(sh)) * 0.44
+                                         : std::min(w * 0.42, (sh - plateH * 0.5) / 2);
+        const double cy = caption.empty() ? sh / 2 : r + 1;
         roundButton(cr, w / 2.0, cy, r, base, [&](double rr) { icon(cr, rr * 0.95); });
         if (!caption.empty()) {
-            const double natural = textWidth(cr, caption, 100) * kLabelCap / 72.9;
-            const double tw = std::min(w - 2.0, natural + 14);
-            roundRect(cr, (w - tw) / 2, sh - 24.5, tw, 24, 12);
+            const double tw = std::min(w - 2.0, capsWidth(cr, caption, kLabelCap) + 14);
+            roundRect(cr, (w - tw) / 2, sh - plateH - 0.5, tw, plateH, plateH / 2);
             setRgb(cr, kMaroon);
             cairo_fill(cr);
-            capsLabel(cr, caption, w / 2.0, sh - 12.5, kLabelCap, tw - 7, kCream);
+            capsLabel(cr, caption, w / 2.0, sh - plateH / 2 - 0.5, kLabelCap, tw - 4, kCream);
         }
     });
 }
@@ -576,10 +578,10 @@ void addScreens(Registry& r) {
         squashed(cr, kStretch, [&] {
             text(cr, "Velmora", 310, 92, 118, hex(0xFFD45C), kMaroon, 14, true);
             text(cr, "Velmora", 310, 92, 118, hex(0xFFD45C), {1, 1, 1}, 0, true);
-            roundRect(cr, 150, 150, 320, 40, 20);
+            roundRect(cr, 100, 148, 420, 48, 24);
             setRgb(cr, kMagenta);
             cairo_fill(cr);
-            text(cr, "BRIDAL STUDIO", 310, 170, 24, kCream, kMagenta, 0);
+            text(cr, "BRIDAL STUDIO", 310, 172, 31, kCream, kMagenta, 0);
             sparkle(cr, 80, 40, 20);
             sparkle(cr, 560, 150, 16);
         });
@@ -629,7 +631,7 @@ void addScreens(Registry& r) {
     r.fixed("nextBtn.png", "buttons", 170, 120, [](cairo_t* cr) {
         squashed(cr, kStretch, [&] {
             pillButton(cr, 6, 14, 158, 66, hex(0x2BA36A));
-            text(cr, "NEXT", 72, 47, 30, kCream, hex(0x135C38), 4);
+            text(cr, "NEXT", 72, 47, 31, kCream, hex(0x135C38), 4);
             cairo_save(cr);
             cairo_translate(cr, 136, 47);
             chevron(cr, 34);
