@@ -679,9 +679,13 @@ void addScreens(Registry& r) {
         squashed(cr, 1.11, [&] { roundButton(cr, 21, 21, 19.5, hex(0x7B4BB7), [&](double s) { chevron(cr, s * 1.1); }); });
     });
     static const char* extraWords[] = {"", "BIGGER", "SMALLER", "TURN", "TURN", "RESET"};
+    // The buttons take touches in a transparent margin above and below what
+    // they show (96 tall), for the finger: 118 is 94 units in the layer.
+    constexpr int kExtraH = 118;
     for (int i = 1; i <= 5; ++i)
         // Reset is narrower: the item panel's close button stands beside it.
-        r.fixed(numbered("img_extrapanelitem%d.png", i), "img_extrapanelitem", i == 5 ? 72 : 84, 96, [i](cairo_t* cr) {
+        r.fixed(numbered("img_extrapanelitem%d.png", i), "img_extrapanelitem", i == 5 ? 72 : 84, kExtraH, [i](cairo_t* cr) {
+            cairo_translate(cr, 0, (kExtraH - 96) / 2.0);
             badge(cr, i == 5 ? 72 : 84, 96, i == 5 ? hex(0xE8891A) : kRose,
                   [i](cairo_t* c, double s) {
                       cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
@@ -869,11 +873,12 @@ void addScreens(Registry& r) {
     itemPanel("img_dress_panel.png", 744, 370);
     itemPanel("img_dressupbottom_panel.png", 744, 280);
     // The slider takes touches on its whole picture: the band is drawn in a
-    // taller, transparent strip, so the finger has 40 units across it. Its
+    // taller, transparent strip, so the finger has 94 units across it. Its
     // length and the knob's are what leaves the accessory arrows and the
     // show/hide toggle below it clear of everything the knob can reach.
-    r.fixed("hue_slider[1].png", "panels", 430, 40, [](cairo_t* cr) {
-        roundRect(cr, 2, 8, 426, 24, 12);
+    constexpr int kSliderH = 94;
+    r.fixed("hue_slider[1].png", "panels", 430, kSliderH, [](cairo_t* cr) {
+        roundRect(cr, 2, (kSliderH - 24) / 2.0, 426, 24, 12);
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 430, 0);
         for (int k = 0; k <= 12; ++k) addStop(p, k / 12.0, hsv(k * 30.0, 0.8, 1.0));
         cairo_set_source(cr, p);
@@ -884,9 +889,11 @@ void addScreens(Registry& r) {
         cairo_stroke(cr);
     });
     // The knob is longer along the track than its disc (a transparent margin
-    // each side), as long as the show/hide toggle below the slider allows.
-    r.fixed("slider_btnlight.png", "panels", 60, 40, [](cairo_t* cr) {
+    // each side), as long as the show/hide toggle below the slider and the
+    // accessory panel's left arrow above it allow.
+    r.fixed("slider_btnlight.png", "panels", 58, 40, [](cairo_t* cr) {
         cairo_save(cr);
+        cairo_translate(cr, -1, 0);
         cairo_scale(cr, 1.25, 1);
         circle(cr, 24, 20, 17.5);
         fillRadial(cr, {1, 1, 1}, 24, 20, 17.5, 0.5, 0.12);
@@ -973,8 +980,12 @@ void addScreens(Registry& r) {
         });
 
     // Particle picker buttons: the effect's own motif.
+    // Shown at 0.7, 90 units apart: a transparent margin round the 116 x 146
+    // drawing makes each about 90 units square for the finger.
+    constexpr int kPickMx = 6, kPickMy = 10;
     for (int i = 1; i <= 5; ++i)
-        r.fixed(numbered("imgparticle_btn%d.png", i), "imgparticle_btn", 116, 146, [i](cairo_t* cr) {
+        r.fixed(numbered("imgparticle_btn%d.png", i), "imgparticle_btn", 116 + 2 * kPickMx, 146 + 2 * kPickMy, [i](cairo_t* cr) {
+            cairo_translate(cr, kPickMx, kPickMy);
             static const std::uint32_t cols[] = {0xE8306A, 0x2B86C8, 0xE8891A, 0xD93A4A, 0x7B4BB7};
             // The fan opens over the bride's face: small discs, see-through, with
             // their icons solid so each effect still reads.
