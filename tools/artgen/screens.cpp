@@ -608,8 +608,11 @@ void addScreens(Registry& r) {
     r.fixed("img_btn_Sound_Off.png", "buttons", 112, 140, [](cairo_t* cr) {
         badge(cr, 112, 140, hex(0x9A8A96), [](cairo_t* c, double s) { iconSpeaker(c, s, false); });
     });
-    r.fixed("img_btn_moreapp.png", "buttons", 130, 136,
-            [](cairo_t* cr) { badge(cr, 130, 136, hex(0x7B4BB7), iconGrid, "MORE APPS"); });
+    // Wider than its disc: nothing stands beside it, and its two words fit
+    // at a phone's legible height little squeezed; 166 keeps the finished
+    // look's button (centre x 85) inside the screen.
+    r.fixed("img_btn_moreapp.png", "buttons", 166, 136,
+            [](cairo_t* cr) { badge(cr, 166, 136, hex(0x7B4BB7), iconGrid, "MORE APPS"); });
     r.fixed("homeBtn.png", "buttons", 110, 136, [](cairo_t* cr) { badge(cr, 110, 136, kRose, iconHome); });
     r.fixed("btn_menu_btn.png", "buttons", 110, 136, [](cairo_t* cr) { badge(cr, 110, 136, kRose, iconMenu); });
     r.fixed("btn_done.png", "buttons", 120, 136,
