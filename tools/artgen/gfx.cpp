@@ -18,10 +18,22 @@ double clamp01(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 FT_Library gFt = nullptr;
 FT_Face gSansFace = nullptr;
 FT_Face gSerifFace = nullptr;
+FT_Face gCondensedFace = nullptr;
 cairo_font_face_t* gSans = nullptr;
 cairo_font_face_t* gSerif = nullptr;
+cairo_font_face_t* gCondensed = nullptr;
 cairo_font_options_t* gFontOptions = nullptr;
+thread_local std::vector<LabelRecord>* gLabels = nullptr;
+
+// The drawn capital height in device pixels, measured along the user y axis.
+double deviceHeight(cairo_t* cr, double userCap) {
+    double dx = 0, dy = userCap;
+    cairo_user_to_device_distance(cr, &dx, &dy);
+    return std::hypot(dx, dy);
+}
 }  // namespace
+
+void recordLabels(std::vector<LabelRecord>* out) { gLabels = out; }
 
 Rgb hsv(double h, double s, double v) {
     h = std::fmod(h, 360.0);
@@ -295,9 +307,10 @@ bool initFont(std::string& error) {
         error = "cannot start FreeType";
         return false;
     }
-    // Both faces or nothing: a stand-in font would change every picture with text.
+    // Every face or nothing: a stand-in font would change every picture with text.
     const char* sans = ARTGEN_FONT_SANS;
     const char* serif = ARTGEN_FONT_SERIF;
+    const char* condensed = ARTGEN_FONT_CONDENSED;
     if (FT_New_Face(gFt, sans, 0, &gSansFace) != 0) {
         error = std::string("cannot open font ") + sans + " (Debian package fonts-dejavu-core)";
         return false;
@@ -306,7 +319,12 @@ bool initFont(std::string& error) {
         error = std::string("cannot open font ") + serif + " (Debian package fonts-dejavu-extra)";
         return false;
     }
+    if (FT_New_Face(gFt, condensed, 0, &gCondensedFace) != 0) {
+        error = std::string("cannot open font ") + condensed + " (Debian package fonts-dejavu-extra)";
+        return false;
+    }
     gSans = cairo_ft_font_face_create_for_ft_face(gSansFace, FT_LOAD_NO_HINTING);
+    gCondensed = cairo_ft_font_face_create_for_ft_face(gCondensedFace, FT_LOAD_NO_HINTING);
     gSerif = cairo_ft_font_face_create_for_ft_face(gSerifFace, FT_LOAD_NO_HINTING);
     gFontOptions = cairo_font_options_create();
     cairo_font_options_set_antialias(gFontOptions, CAIRO_ANTIALIAS_GRAY);
@@ -318,8 +336,13 @@ void shutdownFont() {
     // cairo may keep the faces in its caches until exit; the process ends next.
 }
 
+static void useFace(cairo_t* cr, cairo_font_face_t* face, double size) {
+    cairo_set_font_face(cr, face);  // initFont succeeded before any drawing
+    cairo_set_font_options(cr, gFontOptions);
+    cairo_set_font_size(cr, size);
+}
 static void useFont(cairo_t* cr, double size, bool serif) {
-    cairo_set_font_face(cr, serif ? gSerif : gSans);  // initFont succeeded before any drawing
+    cairo_set_font_face(cr, serif ? gSerif : gSans);
     cairo_set_font_options(cr, gFontOptions);
     cairo_set_font_size(cr, size);
 }
@@ -338,6 +361,11 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, 
     cairo_text_extents_t e;
     cairo_text_extents(cr, s.c_str(), &e);
     double x = cx - (e.x_bearing + e.width / 2), y = cy - (e.y_bearing + e.height / 2);
+    if (gLabels) {
+        cairo_text_extents_t hx;
+        cairo_text_extents(cr, "H", &hx);
+        gLabels->push_back({s, deviceHeight(cr, hx.height), 1.0});
+    }
     cairo_move_to(cr, x, y);
     cairo_text_path(cr, s.c_str());
     if (outlineW > 0) {
@@ -357,22 +385,23 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, 
 
 double capsLabel(cairo_t* cr, const std::string& s, double cx, double cy, double cap, double maxW, Rgb fill) {
     cairo_save(cr);
-    useFont(cr, 100, false);
+    useFace(cr, gCondensed, 100);
     cairo_text_extents_t h;
     cairo_text_extents(cr, "H", &h);
     double size = cap * 100 / h.height;
-    useFont(cr, size, false);
+    useFace(cr, gCondensed, size);
     cairo_text_extents_t e;
     cairo_text_extents(cr, s.c_str(), &e);
-    const double edge = std::max(0.6, cap * 0.07);
+    const double edge = std::max(0.6, cap * 0.06);
     double squeeze = std::min(1.0, maxW / (e.width + edge));
-    if (squeeze < 0.62) {  // too long even squeezed: smaller, never narrower
-        size *= squeeze / 0.62;
-        cap *= squeeze / 0.62;
-        squeeze = 0.62;
-        useFont(cr, size, false);
+    if (squeeze < kMinSqueeze) {  // too long even squeezed: smaller, never narrower
+        size *= squeeze / kMinSqueeze;
+        cap *= squeeze / kMinSqueeze;
+        squeeze = kMinSqueeze;
+        useFace(cr, gCondensed, size);
         cairo_text_extents(cr, s.c_str(), &e);
     }
+    if (gLabels) gLabels->push_back({s, deviceHeight(cr, cap), squeeze});
     cairo_translate(cr, cx, cy);
     cairo_scale(cr, squeeze, 1);
     cairo_move_to(cr, -(e.x_bearing + e.width / 2), -(e.y_bearing + e.height / 2));
@@ -384,6 +413,16 @@ double capsLabel(cairo_t* cr, const std::string& s, double cx, double cy, double
     cairo_fill(cr);
     cairo_restore(cr);
     return cap;
+}
+
+double capsWidth(cairo_t* cr, const std::string& s, double cap) {
+    cairo_save(cr);
+    useFace(cr, gCondensed, 100);
+    cairo_text_extents_t h, e;
+    cairo_text_extents(cr, "H", &h);
+    cairo_text_extents(cr, s.c_str(), &e);
+    cairo_restore(cr);
+    return e.width * cap / h.height;
 }
 
 void noneSign(cairo_t* cr, double cx, double cy, double r) {

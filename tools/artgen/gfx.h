@@ -17,9 +17,11 @@ namespace artgen {
 constexpr double kStretch = 1.25;
 
 // Capital height of small labels, in screen units (drawn pre-stretched in a
-// squashed layer, or on a screen): a 390 x 844 phone shows a unit 844/1024
-// CSS px tall, so 13.6 units are 11.2 CSS px.
-constexpr double kLabelCap = 13.6;
+// squashed layer, or on a screen). A phone 390 CSS px wide shows the 3:4
+// game frame at 390/768 CSS px a unit each way: 22 units are 11.2 CSS px.
+constexpr double kLabelCap = 22;
+// Narrowest squeeze of a label across; a longer word is drawn smaller.
+constexpr double kMinSqueeze = 0.54;
 
 struct Rgb {
     double r = 0, g = 0, b = 0;
@@ -80,18 +82,31 @@ void rose(cairo_t* cr, double cx, double cy, double r, Rgb c);
 void leaf(cairo_t* cr, double cx, double cy, double len, double dirDeg, Rgb c);
 
 // Text in DejaVu Sans Bold or Serif Bold Italic (y-down user space, baseline
-// centred at cx). initFont loads both faces once; false with the reason when
-// one cannot be read, and then nothing may be drawn.
+// centred at cx); labels in DejaVu Sans Condensed Bold. initFont loads the
+// faces once; false with the reason when one cannot be read, and then nothing
+// may be drawn.
 bool initFont(std::string& error);
 void shutdownFont();
 void text(cairo_t* cr, const std::string& s, double cx, double cy, double size, Rgb fill, Rgb outline,
           double outlineW, bool serif = false, double fillAlpha = 1.0);
 double textWidth(cairo_t* cr, const std::string& s, double size, bool serif = false);
-// A label in capitals sized by its capital height (user units) rather than
-// its font size, centred at (cx, cy), squeezed across (to no less than 0.62)
-// to fit maxW; drawn heavier by an edge of its own colour, so small words
-// stay legible on a phone. Returns the capital height drawn.
+// A label in condensed capitals sized by its capital height (user units)
+// rather than its font size, centred at (cx, cy), squeezed across (to no less
+// than kMinSqueeze) to fit maxW; drawn heavier by an edge of its own colour,
+// so small words stay legible on a phone. Returns the capital height drawn.
 double capsLabel(cairo_t* cr, const std::string& s, double cx, double cy, double cap, double maxW, Rgb fill);
+// The unsqueezed ink width of such a label.
+double capsWidth(cairo_t* cr, const std::string& s, double cap);
+
+// Text drawn while a picture is made, for the record of its labels: the
+// capital height in the picture's pixels (along its y axis) and the squeeze.
+struct LabelRecord {
+    std::string text;
+    double capPx = 0;
+    double squeeze = 1;
+};
+// Records the text this thread draws into out from now on (null: stop).
+void recordLabels(std::vector<LabelRecord>* out);
 
 // The "none" sign: a ring with a slash.
 void noneSign(cairo_t* cr, double cx, double cy, double r);

@@ -3,7 +3,9 @@
 // encoded to MP3; work is spread over threads, and the output depends only on
 // this program (fixed seeds, no time stamps), so runs give identical bytes.
 //
-//   artgen --out DIR [--particles SRC] [--manifest FILE] [--jobs N]
+//   artgen --out DIR [--particles SRC] [--manifest FILE] [--labels FILE] [--jobs N]
+//                                     (--labels: each picture's text and its
+//                                      capital height in the picture's pixels)
 //   artgen --write-manifest FILE      (the list of names, one a line)
 //   artgen --sheets DIR --out RES     (contact sheets of the files in RES)
 #include <algorithm>
@@ -136,7 +138,7 @@ bool readManifest(const fs::path& p, std::vector<std::string>& names) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string outDir, particlesDir, manifestPath, writeManifestPath, sheetsDir;
+    std::string outDir, particlesDir, manifestPath, writeManifestPath, sheetsDir, labelsPath;
     int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -152,6 +154,7 @@ int main(int argc, char** argv) {
         else if (a == "--manifest") val(manifestPath);
         else if (a == "--write-manifest") val(writeManifestPath);
         else if (a == "--sheets") val(sheetsDir);
+        else if (a == "--labels") val(labelsPath);
         else if (a == "--jobs") {
             std::string v;
             val(v);
@@ -284,6 +287,7 @@ int main(int argc, char** argv) {
     std::atomic<int> failures{0};
     std::mutex logMutex;
     std::size_t nPics = reg.pictures.size(), nSounds = reg.sounds.size();
+    std::vector<std::vector<LabelRecord>> labels(nPics);
     // Sounds first in the queue: the music is the longest single job.
     parallelFor(nPics + nSounds, jobs, [&](std::size_t k) {
         std::vector<std::uint8_t> bytes;
@@ -295,6 +299,7 @@ int main(int argc, char** argv) {
             std::size_t i = k - nSounds;
             const PictureJob& j = reg.pictures[i];
             name = j.name;
+            recordLabels(&labels[i]);
             if (j.anchored) {
                 const GroupCanvas& g = groups[j.place.group];
                 // Drawn again rather than replayed: no resampling at fractional offsets.
@@ -310,6 +315,7 @@ int main(int argc, char** argv) {
                 j.draw(c.cr);
                 bytes = pngBytes(c.surface);
             }
+            recordLabels(nullptr);
         }
         if (bytes.empty() || !writeFile(fs::path(outDir) / name, bytes)) {
             std::lock_guard<std::mutex> lock(logMutex);
@@ -322,6 +328,24 @@ int main(int argc, char** argv) {
         std::vector<std::uint8_t> bytes;
         if (!readFile(fs::path(particlesDir) / f, bytes) || !writeFile(fs::path(outDir) / f, bytes)) {
             std::fprintf(stderr, "artgen: could not copy %s\n", f.c_str());
+            ++failures;
+        }
+    }
+
+    if (!labelsPath.empty()) {
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < nPics; ++i)
+            for (const LabelRecord& l : labels[i]) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "\t%.2f\t%.3f", l.capPx, l.squeeze);
+                lines.push_back(reg.pictures[i].name + "\t" + l.text + buf);
+            }
+        std::sort(lines.begin(), lines.end());
+        std::string all =
+            "# picture\ttext\tcapital height (picture pixels, along its y)\tsqueeze across\n";
+        for (auto& l : lines) all += l + "\n";
+        if (!writeFile(labelsPath, std::vector<std::uint8_t>(all.begin(), all.end()))) {
+            std::fprintf(stderr, "artgen: could not write %s\n", labelsPath.c_str());
             ++failures;
         }
     }

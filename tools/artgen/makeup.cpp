@@ -89,11 +89,13 @@ void addMakeup(Registry& r) {
         place(r, numbered("makeup_necklace_use_%d.png", i), "makeup_nosering", 489, 496, [i](cairo_t* cr) { noseRing(cr, i); });
 
     // Thumbnails (framed lists: the picture sits in "makeup_normalobjectpanel.png").
-    auto framed = [&](const char* pattern, const std::string& fam, std::function<void(cairo_t*, int)> fn, const Box* box) {
+    // shown: the scale the list shows a category's thumbnails at.
+    auto framed = [&](const char* pattern, const std::string& fam, std::function<void(cairo_t*, int)> fn, const Box* box,
+                      double shown = 1.0) {
         for (int i = 1; i <= 21; ++i) {
             Box b = box ? *box : Box{};
             r.fixed(numbered(pattern, i), fam, kThumbW, kThumbH, [=](cairo_t* cr) {
-                if (i == 21) return noneThumb(cr, kThumbW, kThumbH, false);
+                if (i == 21) return noneThumb(cr, kThumbW, kThumbH, false, shown);
                 thumbContent(cr, kThumbW, kThumbH, [&](cairo_t* c) { fn(c, i); }, box ? &b : nullptr, false);
             });
         }
@@ -120,7 +122,7 @@ void addMakeup(Registry& r) {
            nullptr);
     framed("makeup_tattothumb%d.png", "makeup_tattothumb", [](cairo_t* cr, int i) { tikka(cr, i); }, nullptr);
     framed("makeup_tiarathumb%d.png", "makeup_tiarathumb", [](cairo_t* cr, int i) { tiara(cr, i); }, nullptr);
-    framed("makeup_bindithumb%d.png", "makeup_bindithumb", [](cairo_t* cr, int i) { bindi(cr, i); }, nullptr);
+    framed("makeup_bindithumb%d.png", "makeup_bindithumb", [](cairo_t* cr, int i) { bindi(cr, i); }, nullptr, 0.8);
 
     // Lists without frames carry their own card.
     auto carded = [&](const char* pattern, const std::string& fam, int n, std::function<void(cairo_t*, int)> fn) {

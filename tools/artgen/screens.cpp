@@ -219,18 +219,20 @@ void chevron(cairo_t* cr, double s) {  // points right
 void badge(cairo_t* cr, int w, int h, Rgb base, const std::function<void(cairo_t*, double)>& icon,
            const std::string& caption = "") {
     squashed(cr, kStretch, [&] {
-        // A caption sits over the disc's lower edge; the disc keeps clear of
-        // the top, where the button above ends in its own caption.
-        double sh = h / kStretch, r = std::min(w, static_cast<int>(sh)) * (caption.empty() ? 0.44 : 0.42);
-        double cy = caption.empty() ? sh / 2 : sh / 2 + 1;
+        // A caption sits over the disc's lower edge, in a plate as tall as a
+        // phone's legible capitals need; the disc keeps clear of the top,
+        // where the button above ends in its own caption.
+        const double sh = h / kStretch, plateH = kLabelCap + 8;
+        const double r = caption.empty() ? std::min(w, static_cast<int>(sh)) * 0.44
+                                         : std::min(w * 0.42, (sh - plateH * 0.5) / 2);
+        const double cy = caption.empty() ? sh / 2 : r + 1;
         roundButton(cr, w / 2.0, cy, r, base, [&](double rr) { icon(cr, rr * 0.95); });
         if (!caption.empty()) {
-            const double natural = textWidth(cr, caption, 100) * kLabelCap / 72.9;
-            const double tw = std::min(w - 2.0, natural + 14);
-            roundRect(cr, (w - tw) / 2, sh - 24.5, tw, 24, 12);
+            const double tw = std::min(w - 2.0, capsWidth(cr, caption, kLabelCap) + 14);
+            roundRect(cr, (w - tw) / 2, sh - plateH - 0.5, tw, plateH, plateH / 2);
             setRgb(cr, kMaroon);
             cairo_fill(cr);
-            capsLabel(cr, caption, w / 2.0, sh - 12.5, kLabelCap, tw - 7, kCream);
+            capsLabel(cr, caption, w / 2.0, sh - plateH / 2 - 0.5, kLabelCap, tw - 4, kCream);
         }
     });
 }
@@ -576,10 +578,10 @@ void addScreens(Registry& r) {
         squashed(cr, kStretch, [&] {
             text(cr, "Velmora", 310, 92, 118, hex(0xFFD45C), kMaroon, 14, true);
             text(cr, "Velmora", 310, 92, 118, hex(0xFFD45C), {1, 1, 1}, 0, true);
-            roundRect(cr, 150, 150, 320, 40, 20);
+            roundRect(cr, 100, 148, 420, 48, 24);
             setRgb(cr, kMagenta);
             cairo_fill(cr);
-            text(cr, "BRIDAL STUDIO", 310, 170, 24, kCream, kMagenta, 0);
+            text(cr, "BRIDAL STUDIO", 310, 172, 31, kCream, kMagenta, 0);
             sparkle(cr, 80, 40, 20);
             sparkle(cr, 560, 150, 16);
         });
@@ -606,8 +608,11 @@ void addScreens(Registry& r) {
     r.fixed("img_btn_Sound_Off.png", "buttons", 112, 140, [](cairo_t* cr) {
         badge(cr, 112, 140, hex(0x9A8A96), [](cairo_t* c, double s) { iconSpeaker(c, s, false); });
     });
-    r.fixed("img_btn_moreapp.png", "buttons", 130, 136,
-            [](cairo_t* cr) { badge(cr, 130, 136, hex(0x7B4BB7), iconGrid, "MORE APPS"); });
+    // Wider than its disc: nothing stands beside it, and its two words fit
+    // at a phone's legible height little squeezed; 166 keeps the finished
+    // look's button (centre x 85) inside the screen.
+    r.fixed("img_btn_moreapp.png", "buttons", 166, 136,
+            [](cairo_t* cr) { badge(cr, 166, 136, hex(0x7B4BB7), iconGrid, "MORE APPS"); });
     r.fixed("homeBtn.png", "buttons", 110, 136, [](cairo_t* cr) { badge(cr, 110, 136, kRose, iconHome); });
     r.fixed("btn_menu_btn.png", "buttons", 110, 136, [](cairo_t* cr) { badge(cr, 110, 136, kRose, iconMenu); });
     r.fixed("btn_done.png", "buttons", 120, 136,
@@ -629,7 +634,7 @@ void addScreens(Registry& r) {
     r.fixed("nextBtn.png", "buttons", 170, 120, [](cairo_t* cr) {
         squashed(cr, kStretch, [&] {
             pillButton(cr, 6, 14, 158, 66, hex(0x2BA36A));
-            text(cr, "NEXT", 72, 47, 30, kCream, hex(0x135C38), 4);
+            text(cr, "NEXT", 72, 47, 31, kCream, hex(0x135C38), 4);
             cairo_save(cr);
             cairo_translate(cr, 136, 47);
             chevron(cr, 34);
@@ -677,9 +682,13 @@ void addScreens(Registry& r) {
         squashed(cr, 1.11, [&] { roundButton(cr, 21, 21, 19.5, hex(0x7B4BB7), [&](double s) { chevron(cr, s * 1.1); }); });
     });
     static const char* extraWords[] = {"", "BIGGER", "SMALLER", "TURN", "TURN", "RESET"};
+    // The buttons take touches in a transparent margin above and below what
+    // they show (96 tall), for the finger: 118 is 94 units in the layer.
+    constexpr int kExtraH = 118;
     for (int i = 1; i <= 5; ++i)
         // Reset is narrower: the item panel's close button stands beside it.
-        r.fixed(numbered("img_extrapanelitem%d.png", i), "img_extrapanelitem", i == 5 ? 72 : 84, 96, [i](cairo_t* cr) {
+        r.fixed(numbered("img_extrapanelitem%d.png", i), "img_extrapanelitem", i == 5 ? 72 : 84, kExtraH, [i](cairo_t* cr) {
+            cairo_translate(cr, 0, (kExtraH - 96) / 2.0);
             badge(cr, i == 5 ? 72 : 84, 96, i == 5 ? hex(0xE8891A) : kRose,
                   [i](cairo_t* c, double s) {
                       cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
@@ -867,11 +876,12 @@ void addScreens(Registry& r) {
     itemPanel("img_dress_panel.png", 744, 370);
     itemPanel("img_dressupbottom_panel.png", 744, 280);
     // The slider takes touches on its whole picture: the band is drawn in a
-    // taller, transparent strip, so the finger has 40 units across it. Its
+    // taller, transparent strip, so the finger has 94 units across it. Its
     // length and the knob's are what leaves the accessory arrows and the
     // show/hide toggle below it clear of everything the knob can reach.
-    r.fixed("hue_slider[1].png", "panels", 430, 40, [](cairo_t* cr) {
-        roundRect(cr, 2, 8, 426, 24, 12);
+    constexpr int kSliderH = 94;
+    r.fixed("hue_slider[1].png", "panels", 430, kSliderH, [](cairo_t* cr) {
+        roundRect(cr, 2, (kSliderH - 24) / 2.0, 426, 24, 12);
         cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 430, 0);
         for (int k = 0; k <= 12; ++k) addStop(p, k / 12.0, hsv(k * 30.0, 0.8, 1.0));
         cairo_set_source(cr, p);
@@ -882,9 +892,11 @@ void addScreens(Registry& r) {
         cairo_stroke(cr);
     });
     // The knob is longer along the track than its disc (a transparent margin
-    // each side), as long as the show/hide toggle below the slider allows.
-    r.fixed("slider_btnlight.png", "panels", 60, 40, [](cairo_t* cr) {
+    // each side), as long as the show/hide toggle below the slider and the
+    // accessory panel's left arrow above it allow.
+    r.fixed("slider_btnlight.png", "panels", 58, 40, [](cairo_t* cr) {
         cairo_save(cr);
+        cairo_translate(cr, -1, 0);
         cairo_scale(cr, 1.25, 1);
         circle(cr, 24, 20, 17.5);
         fillRadial(cr, {1, 1, 1}, 24, 20, 17.5, 0.5, 0.12);
@@ -971,8 +983,12 @@ void addScreens(Registry& r) {
         });
 
     // Particle picker buttons: the effect's own motif.
+    // Shown at 0.7, 90 units apart: a transparent margin round the 116 x 146
+    // drawing makes each about 90 units square for the finger.
+    constexpr int kPickMx = 6, kPickMy = 10;
     for (int i = 1; i <= 5; ++i)
-        r.fixed(numbered("imgparticle_btn%d.png", i), "imgparticle_btn", 116, 146, [i](cairo_t* cr) {
+        r.fixed(numbered("imgparticle_btn%d.png", i), "imgparticle_btn", 116 + 2 * kPickMx, 146 + 2 * kPickMy, [i](cairo_t* cr) {
+            cairo_translate(cr, kPickMx, kPickMy);
             static const std::uint32_t cols[] = {0xE8306A, 0x2B86C8, 0xE8891A, 0xD93A4A, 0x7B4BB7};
             // The fan opens over the bride's face: small discs, see-through, with
             // their icons solid so each effect still reads.

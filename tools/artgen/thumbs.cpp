@@ -31,22 +31,22 @@ void frameCard(cairo_t* cr, int w, int h, Rgb tint) {
     cairo_restore(cr);
 }
 
-void noneThumb(cairo_t* cr, int w, int h, bool onCard) {
-    // The word at the labels' height (pictures here are not pre-stretched:
-    // 1.25 px of picture make a screen unit), the sign in what is left above.
-    const double cap = kLabelCap * kStretch, m = onCard ? 10 : 5;
-    const double wordY = h - m - cap / 2 - 3;
-    const double r = std::min(w - 2 * m, (wordY - cap / 2 - 5 - m) / 1.25) * 0.5;
+void noneThumb(cairo_t* cr, int w, int h, bool onCard, double shown) {
+    // The word at the labels' height, drawn in a space squashed back like the
+    // list's layer (1.25 px of picture make a screen unit), the sign in what
+    // is left above.
+    const double sh = h / kStretch, cap = kLabelCap / shown, m = onCard ? 10 : 5;
+    const double wordY = sh - m / kStretch - cap / 2 - 3;
+    const double r = std::min(w - 2 * m, wordY - cap / 2 - 5 - m / kStretch) * 0.5;
     cairo_save(cr);
-    cairo_translate(cr, w / 2.0, m + r * 1.25);
-    cairo_scale(cr, 1, 1.25);
-    noneSign(cr, 0, 0, r);
-    cairo_restore(cr);
-    const double natural = textWidth(cr, "NONE", 100) * cap / 72.9;
-    roundRect(cr, (w - natural) / 2 - 6, wordY - cap / 2 - 3.5, natural + 12, cap + 7, (cap + 7) / 2);
+    cairo_scale(cr, 1, kStretch);
+    noneSign(cr, w / 2.0, m / kStretch + r, r);
+    const double plateW = std::min(capsWidth(cr, "NONE", cap) + 12, w - 2 * m + 6);
+    roundRect(cr, (w - plateW) / 2, wordY - cap / 2 - 3.5, plateW, cap + 7, (cap + 7) / 2);
     setRgb(cr, {1, 1, 1}, 0.9);
     cairo_fill(cr);
-    capsLabel(cr, "NONE", w / 2.0, wordY, cap, w - 2 * m, hex(0xD93A4A));
+    capsLabel(cr, "NONE", w / 2.0, wordY, cap, plateW - 6, hex(0xD93A4A));
+    cairo_restore(cr);
 }
 
 void thumbContent(cairo_t* cr, int w, int h, const std::function<void(cairo_t*)>& fn, const Box* src, bool onCard) {
@@ -75,15 +75,15 @@ void categoryCard(cairo_t* cr, int w, int h, const std::string& word, const std:
         cairo_set_line_width(cr, 4);
         setRgb(cr, hex(0xF2B632));
         cairo_stroke(cr);
-        roundRect(cr, 10, sh - 33, w - 20, 26, 13);
+        roundRect(cr, 8, sh - kLabelCap - 16, w - 16, kLabelCap + 10, (kLabelCap + 10) / 2);
         setRgb(cr, hex(0xB0205E));
         cairo_fill(cr);
-        capsLabel(cr, word, w / 2.0, sh - 20, kLabelCap, w - 32, hex(0xFFF4E6));
+        capsLabel(cr, word, w / 2.0, sh - kLabelCap / 2 - 11, kLabelCap, w - 24, hex(0xFFF4E6));
     }
     cairo_restore(cr);
     double sh = h / kStretch;
     // the picture area: between the card's rim and the name plate
-    double ax = 9, ay = 9 * kStretch, aw = w - 18, ah = (sh - 45) * kStretch;
+    double ax = 9, ay = 9 * kStretch, aw = w - 18, ah = (sh - kLabelCap - 23) * kStretch;
     cairo_save(cr);
     roundRect(cr, ax, ay, aw, ah, 14);
     cairo_clip(cr);

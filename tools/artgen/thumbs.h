@@ -16,8 +16,9 @@ constexpr int kThumbW = 96, kThumbH = 84;
 
 // Rounded cream card with a gold rim (the list frame, or a thumbnail's own card).
 void frameCard(cairo_t* cr, int w, int h, Rgb tint = hex(0xFFF1F4));
-// The empty choice: a ring with a slash and the word NONE.
-void noneThumb(cairo_t* cr, int w, int h, bool onCard);
+// The empty choice: a ring with a slash and the word NONE, its capitals
+// kLabelCap tall where the list shows the picture at scale `shown`.
+void noneThumb(cairo_t* cr, int w, int h, bool onCard, double shown = 1.0);
 // Draws fn (face space) fitted into the thumbnail with a margin; src null = ink box.
 void thumbContent(cairo_t* cr, int w, int h, const std::function<void(cairo_t*)>& fn, const Box* src, bool onCard);
 

@@ -4,8 +4,11 @@
 // The controls of each state are the ones its touch handlers test; boxes come
 // from the pictures' headers (renderer none), in window coordinates, cut to
 // where a touch can reach them (the window, a list's visible view).
+// VELMORA_TARGET_TABLE=1 prints every state's targets and their sizes.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -124,6 +127,10 @@ protected:
     }
     void expectNoOverlap(const std::string& state) {
         ASSERT_GE(targets.size(), 2u) << state;
+        if (std::getenv("VELMORA_TARGET_TABLE"))
+            for (const Target& t : targets)
+                std::printf("target\t%s\t%s\t%.1f\t%.1f\n", state.c_str(), t.name.c_str(), t.box.size.width,
+                            t.box.size.height);
         const std::vector<std::string> found = overlaps();
         std::string all;
         for (const auto& f : found) all += "\n  " + f;
