@@ -6,19 +6,38 @@
 
 namespace webhost {
 
-void DataArrival::expect(std::vector<std::string> names, std::vector<std::string> gateways) {
-    _names = std::set<std::string>(names.begin(), names.end());
-    _gateways = std::move(gateways);
+int DataArrival::expect(std::vector<std::string> names, std::vector<std::string> gateways) {
+    _packages.push_back({std::set<std::string>(names.begin(), names.end()), std::move(gateways)});
+    return static_cast<int>(_packages.size()) - 1;
 }
 
-void DataArrival::arrived() {
-    _names.clear();
+bool DataArrival::arrived(int package) {
+    if (package < 0 || package >= static_cast<int>(_packages.size())) return false;
+    _packages[static_cast<std::size_t>(package)].names.clear();
+    if (!_held || holdsOn(_heldOn)) return false;
     _held = false;
+    return true;
+}
+
+bool DataArrival::pending() const {
+    return std::any_of(_packages.begin(), _packages.end(), [](const Package& p) { return !p.names.empty(); });
+}
+
+bool DataArrival::isPending(const std::string& name) const {
+    return std::any_of(_packages.begin(), _packages.end(), [&](const Package& p) { return p.names.count(name) > 0; });
+}
+
+bool DataArrival::holdsOn(const std::string& screen) const {
+    return std::any_of(_packages.begin(), _packages.end(), [&](const Package& p) {
+        return !p.names.empty() && std::find(p.gateways.begin(), p.gateways.end(), screen) != p.gateways.end();
+    });
 }
 
 bool DataArrival::holdFor(const std::string& screen) {
-    if (!_held && pending() && std::find(_gateways.begin(), _gateways.end(), screen) != _gateways.end())
+    if (!_held && holdsOn(screen)) {
         _held = true;
+        _heldOn = screen;
+    }
     return _held;
 }
 

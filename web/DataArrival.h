@@ -1,10 +1,12 @@
 // DataArrival: the data files still on their way to the page (the studios'
-// package, fetched after the game starts) and the hold that keeps the game
-// from needing them early. A touch that begins on a screen from which the
-// game may leave the front screens holds the game (no frames, so no game
-// time passes) until the files are in: the game then plays on exactly as if
-// they had been there all along. A data name asked for while still on its
-// way is a fault of the split, logged once by name.
+// packages, fetched one after another from the start) and the hold that
+// keeps the game from needing them early. Each package has its names and
+// its gateways: the screens from which the game may go on to a screen that
+// needs them. A touch that begins on a gateway of a package still coming
+// holds the game (no frames, so no game time passes) until that package is
+// in: the game then plays on exactly as if it had been there all along. A
+// data name asked for while still on its way is a fault of the split,
+// logged once by name.
 #pragma once
 
 #include <memory>
@@ -18,14 +20,16 @@ namespace webhost {
 
 class DataArrival {
 public:
-    // names: data names (as the game asks for them) still to come;
-    // gateways: the screens a touch on which holds the game meanwhile.
-    void expect(std::vector<std::string> names, std::vector<std::string> gateways);
-    // The files are in the file system now: the hold ends.
-    void arrived();
+    // names: data names (as the game asks for them) of one package still to
+    // come; gateways: the screens a touch on which holds the game meanwhile.
+    // Returns the package's number for arrived().
+    int expect(std::vector<std::string> names, std::vector<std::string> gateways);
+    // The package's files are in the file system now. Returns whether this
+    // ended a hold (no package still coming holds on the held screen).
+    bool arrived(int package);
 
-    bool pending() const { return !_names.empty(); }
-    bool isPending(const std::string& name) const { return _names.count(name) > 0; }
+    bool pending() const;
+    bool isPending(const std::string& name) const;
     // A touch begins on screen: whether it starts (or is inside) a hold.
     bool holdFor(const std::string& screen);
     bool held() const { return _held; }
@@ -35,8 +39,15 @@ public:
     void asked(const std::string& name);
 
 private:
-    std::set<std::string> _names, _reported;
-    std::vector<std::string> _gateways;
+    struct Package {
+        std::set<std::string> names;
+        std::vector<std::string> gateways;
+    };
+    bool holdsOn(const std::string& screen) const;
+
+    std::vector<Package> _packages;
+    std::set<std::string> _reported;
+    std::string _heldOn;
     bool _held = false;
 };
 

@@ -334,11 +334,12 @@ EMSCRIPTEN_KEEPALIVE void velmora_context_restored() {
     start(width, height, testMode, date, std::move(carried));  // ends this session first
 }
 
-// The page fetches the studios' files after the start: names (one a line)
-// as the game asks for them, and the screens to hold on (one a line).
-EMSCRIPTEN_KEEPALIVE void velmora_data_expected(const char* names, const char* gateways) {
+// A package of the studios' files the page is fetching: names (one a line)
+// as the game asks for them, and the screens to hold on (one a line). Returns
+// the package's number for velmora_data_arrived.
+EMSCRIPTEN_KEEPALIVE int velmora_data_expected(const char* names, const char* gateways) {
     auto& s = session();
-    if (!s) return;
+    if (!s) return -1;
     auto lines = [](const char* text) {
         std::vector<std::string> out;
         std::string line;
@@ -353,16 +354,14 @@ EMSCRIPTEN_KEEPALIVE void velmora_data_expected(const char* names, const char* g
         }
         return out;
     };
-    s->arrival->expect(lines(names), lines(gateways));
+    return s->arrival->expect(lines(names), lines(gateways));
 }
 
-// They are all in the file system now.
-EMSCRIPTEN_KEEPALIVE void velmora_data_arrived() {
+// The package's files are all in the file system now.
+EMSCRIPTEN_KEEPALIVE void velmora_data_arrived(int package) {
     auto& s = session();
     if (!s) return;
-    const bool wasHeld = s->arrival->held();
-    s->arrival->arrived();
-    if (wasHeld) velmora_js_held(0);
+    if (s->arrival->arrived(package)) velmora_js_held(0);
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_set_date(const char* date) {

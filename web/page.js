@@ -318,4 +318,5 @@
       if (!testMode) nextFrame();
     },
   };
+  loader.attach(window.Module);
 })();

@@ -14,13 +14,13 @@
 // --lose-context-for-good: at the end, a page playing on its own loses its
 // context with no restore; what it then does is written to browser.json.
 import { createRequire } from 'node:module';
-import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 
 // The driver package lives in the web cache (scripts/web-check installs it there).
 const require = createRequire(path.join(process.env.VELMORA_NODE_MODULES || '.', 'x.js'));
 const { chromium } = require('playwright-core');
+const { createSiteServer } = await import('./site-server.mjs');
 
 const args = Object.fromEntries(process.argv.slice(2).reduce((acc, a, i, all) => {
   if (a.startsWith('--')) acc.push([a.slice(2), all[i + 1] && !all[i + 1].startsWith('--') ? all[i + 1] : true]);
@@ -39,24 +39,19 @@ const studioMode = args.studio || 'normal';
 const studioLog = { requests: 0, answered: 0 };
 let releaseStudio = null;
 const studioReleased = new Promise((resolve) => { releaseStudio = resolve; });
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+// The studios' packages: held back until the game waits (late), or the
+// first of them failing once (fail).
+const studioFile = (name) => /^(makeup|dressup)\.[0-9a-f]+\.data$/.test(name);
+function faults(name, n) {
+  if (!studioFile(name)) return undefined;
+  ++studioLog.requests;
+  if (studioMode === 'fail' && studioLog.requests === 1) return 'missing';
+  if (studioMode === 'late') return studioReleased.then(() => { ++studioLog.answered; });
+  ++studioLog.answered;
+  return undefined;
+}
 function serve(root) {
-  const server = http.createServer((req, res) => {
-    const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404); res.end(); return;
-    }
-    const answer = () => {
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      fs.createReadStream(file).pipe(res);
-    };
-    if (path.basename(file) !== 'studio.data') { answer(); return; }
-    ++studioLog.requests;
-    if (studioMode === 'fail' && studioLog.requests === 1) { res.writeHead(404); res.end(); return; }
-    if (studioMode === 'late') { studioReleased.then(() => { ++studioLog.answered; answer(); }); return; }
-    ++studioLog.answered;
-    answer();
-  });
+  const server = createSiteServer(root, { faults });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 

@@ -25,11 +25,12 @@ if (s.mode === 'late') {
   expect(first.shown && /^Loading the studio: 0\.0 \/ \d+\.\d MB$/.test(first.text), 'the wait showed ' + JSON.stringify(first));
   expect(s.page.failures === 0, 'a failure was reported');
 } else if (s.mode === 'fail') {
-  expect(first.shown && first.retry && /could not be loaded \(HTTP 404/.test(first.text), 'the failure showed ' + JSON.stringify(first));
+  expect(first.shown && first.retry && /could not be loaded \(.*HTTP 404/.test(first.text), 'the failure showed ' + JSON.stringify(first));
   const logged = run.errors.filter((e) => /studio pictures could not be loaded/.test(e));
   expect(logged.length === 1, `the failure was logged ${logged.length} times`);
   expect(s.covered.length > 0, 'the failure was not on screen before the studio was asked for');
-  expect(s.page.failures === 1 && s.server.requests === 2, 'Retry did not fetch the package again once');
+  // The failed package once more, then the next one.
+  expect(s.page.failures === 1 && s.server.requests === 3, 'Retry did not fetch the package again once');
 }
 if (faults.length) { faults.forEach((f) => console.log(f)); process.exit(1); }
 console.log(`${s.mode}: waited at frame ${first.frame} (${first.text}), then played on`);

@@ -1,0 +1,162 @@
+// How the site reaches a player, in headless Chromium against the site
+// server (scripts/web/site-server.mjs):
+//   bytes    what the first frame needs and the whole game, as sent
+//            (precompressed where the browser takes it), under the limits
+//   timing   a load throttled to slow 4G (1.6 Mbit/s, 150 ms) and to
+//            9 Mbit/s: when the first frame drew and when the studios were in
+//   again    a second visit once the service worker keeps the build: what
+//            it still asks the server for
+//   faults   each download (the game's script, its WebAssembly, the first
+//            package, a studio package) failing once (404), stalled (part,
+//            then nothing) and cut (part, then the connection closed): the
+//            message the page shows, then Retry, then the game in; a resumed
+//            download asks for the rest only
+// Prints one line per finding; exit status 1 when one is wrong. Screenshots
+// of each fault's message go to --shots.
+//   node delivery-check.mjs --site DIR [--shots DIR] [--only bytes,timing,again,faults]
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import path from 'node:path';
+import { createSiteServer } from './site-server.mjs';
+import { optionsAndFiles } from './args.mjs';
+
+const require = createRequire(path.join(process.env.VELMORA_NODE_MODULES || '.', 'x.js'));
+const { chromium } = require('playwright-core');
+const { opt } = optionsAndFiles(process.argv.slice(2));
+const site = path.resolve(opt.site);
+const only = new Set((opt.only || 'bytes,timing,again,faults').split(','));
+const shots = opt.shots ? path.resolve(opt.shots) : null;
+if (shots) fs.mkdirSync(shots, { recursive: true });
+const FIRST_LIMIT = 700000, WHOLE_LIMIT = 5000000;
+let failed = false;
+const report = (ok, line) => { console.log((ok ? 'ok   ' : 'FAIL ') + line); if (!ok) failed = true; };
+const kb = (n) => (n / 1000).toFixed(0) + ' kB';
+
+const html = fs.readFileSync(path.join(site, 'index.html'), 'utf8');
+const build = JSON.parse(/<script type="application\/json" id="velmora-build">([^<]*)<\/script>/.exec(html)[1]);
+const sent = (name) => {  // as a browser taking brotli gets it
+  const f = path.join(site, name);
+  return fs.existsSync(f + '.br') ? fs.statSync(f + '.br').size : fs.statSync(f).size;
+};
+
+// ---- bytes, from the files ----
+const scripts = [...html.matchAll(/<script src="([^"]+)"/g)].map((m) => m[1]);
+const firstFiles = ['index.html', ...scripts, build.js.url, build.wasm.url, build.index.url, build.packages[0].url];
+const allFiles = fs.readdirSync(site).filter((f) => !/\.(br|gz)$/.test(f));
+const firstBytes = firstFiles.reduce((a, f) => a + sent(f), 0);
+const wholeBytes = allFiles.reduce((a, f) => a + sent(f), 0);
+if (only.has('bytes')) {
+  report(firstBytes <= FIRST_LIMIT, `bytes: the first frame needs ${kb(firstBytes)} (at most ${kb(FIRST_LIMIT)})`);
+  report(wholeBytes <= WHOLE_LIMIT, `bytes: the whole game is ${kb(wholeBytes)} (at most ${kb(WHOLE_LIMIT)}), ${allFiles.length} files`);
+}
+
+// ---- a server with faults, a browser ----
+let fault = () => undefined;
+const requests = [];
+const server = createSiteServer(site, { faults: (name, n, req) => fault(name, n, req),
+  log: (req, name) => requests.push({ name, range: req.headers.range || null }) });
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const origin = `http://127.0.0.1:${server.address().port}/`;
+const launchArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];
+if (process.getuid && process.getuid() === 0) launchArgs.push('--no-sandbox');
+const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: launchArgs });
+const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+
+// One page load; network bytes as Chromium counts them (encoded, headers
+// excluded), and the page's own times.
+async function load(query, { throttle = null, context = null, until = 'studio' } = {}) {
+  const ctx = context || await browser.newContext(phone);
+  const page = await ctx.newPage();
+  const cdp = await ctx.newCDPSession(page);
+  await cdp.send('Network.enable');
+  if (throttle) await cdp.send('Network.emulateNetworkConditions', { offline: false, ...throttle });
+  let bytes = 0;
+  cdp.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+  const errors = [];
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(String(e)));
+  const t0 = Date.now();
+  await page.goto(origin + 'index.html' + query);
+  const result = { page, ctx, errors, cdp };
+  if (until) {
+    await page.waitForFunction((u) => window.velmora && window.velmora.ready &&
+      (u !== 'studio' || window.velmora.page.studio.state === 'in'), until, { timeout: 240000, polling: 100 });
+    Object.assign(result, await page.evaluate(() => ({ firstFrame: window.velmora.page.firstFrameMs,
+                                                       studioIn: window.velmora.page.studio.inAt })));
+  }
+  result.wallMs = Date.now() - t0;
+  result.bytes = () => bytes;
+  return result;
+}
+
+if (only.has('timing')) {
+  const slow = { latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 };
+  const fast = { latency: 40, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8 };
+  for (const [name, throttle] of [['slow 4G (1.6 Mbit/s, 150 ms)', slow], ['9 Mbit/s', fast]]) {
+    const r = await load('?nosw', { throttle });
+    await r.page.waitForTimeout(200);
+    report(true, `timing on ${name}: first frame at ${(r.firstFrame / 1000).toFixed(1)} s, studios in at ` +
+                 `${(r.studioIn / 1000).toFixed(1)} s, ${kb(r.bytes())} over the wire`);
+    await r.ctx.close();
+  }
+}
+
+if (only.has('again')) {
+  const r = await load('');
+  await r.page.evaluate(() => navigator.serviceWorker.ready);
+  await r.page.waitForFunction(() => navigator.serviceWorker.controller !== null || true);
+  // The worker takes the page over on its next load.
+  const before = requests.length;
+  const second = await load('', { context: r.ctx });
+  await second.page.waitForTimeout(300);
+  const asked = requests.slice(before).map((q) => q.name);
+  const fromServer = asked.filter((n) => n !== 'sw.js');
+  report(fromServer.length === 0, `again: a second visit asked the server for ${asked.length ? asked.join(', ') : 'nothing'}` +
+         ` (${kb(second.bytes())} over the wire)`);
+  await r.ctx.close();
+}
+
+if (only.has('faults')) {
+  const targets = [['the game\'s script', build.js.url, 'first'], ['the WebAssembly', build.wasm.url, 'first'],
+                   ['the first package', build.packages[0].url, 'first'], ['a studio package', build.packages[1].url, 'studio']];
+  for (const [what, url, stage] of targets) {
+    for (const kind of ['missing', 'stall', 'cut']) {
+      const at = requests.length;
+      let asked = 0;
+      fault = (name) => (name === url && ++asked === 1 ? kind : undefined);
+      const r = await load('?nosw&stall=1500', { until: null });
+      const card = stage === 'first' ? '#load-retry' : '#studio-retry';
+      const text = stage === 'first' ? '#load-text' : '#studio-text';
+      let shown = '';
+      try {
+        await r.page.waitForSelector(card, { state: 'visible', timeout: 60000 });
+        shown = await r.page.textContent(text);
+      } catch (e) { shown = '(no message)'; }
+      const name = `${stage === 'first' ? 'load' : 'studio'}-${path.basename(url).split('.')[0]}-${kind}.png`;
+      if (shots) await r.page.screenshot({ path: path.join(shots, name) });
+      const expected = { missing: /HTTP 404/, stall: /nothing came for 2 s/, cut: /connection failed|ended at/ }[kind];
+      const okText = expected.test(shown) && shown.includes(url);
+      await r.page.click(card);
+      let played = true;
+      try {
+        await r.page.waitForFunction(() => window.velmora && window.velmora.ready && window.velmora.page.studio.state === 'in',
+                                     null, { timeout: 120000, polling: 100 });
+      } catch (e) { played = false; }
+      const again = requests.slice(at).filter((q) => q.name === url);
+      // After a 404 the whole file again; after a stall or a cut, the rest
+      // (or the whole when nothing of it had come through decoded yet).
+      const resumed = again.length >= 2 && (kind === 'missing' ? !again[1].range
+        : !!again[1].range || fs.existsSync(path.join(site, url + '.br')));
+      const logged = r.errors.filter((e) => e.includes(url) && /could not be loaded/.test(e)).length;
+      report(okText && played && resumed && logged === 1,
+             `faults: ${what} ${kind}: "${shown}"; Retry ${played ? 'played on' : 'did not bring the game in'}` +
+             `${again[1] && again[1].range ? ' (asked for ' + again[1].range + ')' : ''}; logged ${logged} time(s)`);
+      await r.ctx.close();
+    }
+  }
+  fault = () => undefined;
+}
+
+await browser.close();
+server.close();
+process.exit(failed ? 1 : 0);
