@@ -1,6 +1,7 @@
 #include "DataArrival.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/base/Log.h"
 
@@ -27,14 +28,36 @@ bool DataArrival::isPending(const std::string& name) const {
     return std::any_of(_packages.begin(), _packages.end(), [&](const Package& p) { return p.names.count(name) > 0; });
 }
 
-bool DataArrival::holdsOn(const std::string& screen) const {
+// framesOn < 0: a touch (any gateway on the screen holds); else frames on
+// the screen by the end of the next steps (a timed gateway holds two
+// frames before its count, whatever the rounding of frame numbers).
+bool DataArrival::holdsOn(const std::string& screen, long framesOn) const {
     return std::any_of(_packages.begin(), _packages.end(), [&](const Package& p) {
-        return !p.names.empty() && std::find(p.gateways.begin(), p.gateways.end(), screen) != p.gateways.end();
+        if (p.names.empty()) return false;
+        return std::any_of(p.gateways.begin(), p.gateways.end(), [&](const std::string& g) {
+            const auto at = g.find('@');
+            if (g.compare(0, at, screen) != 0 || (at == std::string::npos ? screen.size() : at) != screen.size())
+                return false;
+            if (framesOn < 0 || at == std::string::npos) return framesOn < 0;
+            return framesOn >= std::atol(g.c_str() + at + 1) - 2;
+        });
     });
 }
 
 bool DataArrival::holdFor(const std::string& screen) {
     if (!_held && holdsOn(screen)) {
+        _held = true;
+        _heldOn = screen;
+    }
+    return _held;
+}
+
+bool DataArrival::holdAhead(const std::string& screen, long frame, int steps) {
+    if (screen != _screen) {
+        _screen = screen;
+        _entered = frame;
+    }
+    if (!_held && holdsOn(screen, frame - _entered + steps)) {
         _held = true;
         _heldOn = screen;
     }

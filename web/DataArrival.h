@@ -32,6 +32,9 @@ public:
     bool isPending(const std::string& name) const;
     // A touch begins on screen: whether it starts (or is inside) a hold.
     bool holdFor(const std::string& screen);
+    // steps frames are about to run from frame on screen: whether they
+    // start (or are inside) a hold, taken a little before a timed gateway.
+    bool holdAhead(const std::string& screen, long frame, int steps);
     bool held() const { return _held; }
     // The game started over: the touch it held for is gone.
     void cancelHold() { _held = false; }
@@ -43,12 +46,14 @@ private:
         std::set<std::string> names;
         std::vector<std::string> gateways;
     };
-    bool holdsOn(const std::string& screen) const;
+    bool holdsOn(const std::string& screen, long framesOn = -1) const;
 
     std::vector<Package> _packages;
     std::set<std::string> _reported;
     std::string _heldOn;
     bool _held = false;
+    std::string _screen;  // the screen frames last ran on, since _entered
+    long _entered = 0;
 };
 
 // Data lookups that tell the arrival record what is asked for.

@@ -201,6 +201,18 @@ void timedFrame(Session& s) {
     s.timing.add(emscripten_get_now() - start, director.getTotalFrames(), [&] { return RunningScreenName(director); });
 }
 
+// Whether the game is held for data, or is now about to be: the next steps
+// would take a screen that leaves by itself past its time while the
+// package it leads to is still coming.
+bool holdAhead(Session& s, int steps) {
+    if (s.arrival->held()) return true;
+    Director& director = s.host->platform().director();
+    if (!s.arrival->holdAhead(RunningScreenName(director), static_cast<long>(director.getTotalFrames()), steps))
+        return false;
+    velmora_js_held(1);
+    return true;
+}
+
 bool step(Session& s) {
     if (s.host->ended()) return false;
     if (s.contextLost) return true;  // waits for the context; game time stands still
@@ -230,7 +242,7 @@ EMSCRIPTEN_KEEPALIVE int velmora_frame(double nowMs) {
     auto& s = session();
     if (!s) return 1;
     if (s->host->inBackground() || s->testMode || s->contextLost) return 1;
-    if (s->arrival->held()) {
+    if (holdAhead(*s, kMaxStepsPerFrame)) {
         s->lastMs = -1;  // the wait is no game time
         return 1;
     }
@@ -256,7 +268,7 @@ EMSCRIPTEN_KEEPALIVE int velmora_frame(double nowMs) {
 EMSCRIPTEN_KEEPALIVE int velmora_step(int n) {
     auto& s = session();
     if (!s) return 0;
-    if (s->arrival->held()) return 2;
+    if (holdAhead(*s, n)) return 2;
     for (int i = 0; i < n; ++i)
         if (!step(*s)) return 0;
     return 1;

@@ -135,28 +135,36 @@
     });
   }
 
-  // ---- the studios' packages ----
+  // ---- the later packages: the home and level screens', the studios' ----
   var studio = { state: 'waiting', received: 0, total: 0, error: null, failures: 0, held: false, heldCount: 0,
                  inAt: 0 };
   var later = build.packages.slice(1).map(function (p) { return new Download(p); });
   var laterIds = later.map(function () { return -1; });
+  // The studios' share: every package after the home screens'.
+  var studios = later.filter(function (d, k) { return build.packages[k + 1].name !== 'front'; });
   var gameRunning = false;
-  studio.total = sum(later, 'total');
+  studio.total = sum(studios, 'total');
+  function label(d) {
+    return build.packages[later.indexOf(d) + 1].name === 'front' ? 'the home screen' : 'the studio';
+  }
   function showStudio() {
-    studio.received = sum(later, 'at');
+    studio.received = sum(studios, 'at');
     var failed = later.filter(function (d) { return d.state === 'failed'; })[0];
-    studio.state = failed ? 'failed' : later.every(function (d) { return d.state === 'in'; }) ? 'in'
+    var next = later.filter(function (d) { return d.state !== 'in'; })[0];
+    studio.state = failed ? 'failed' : !next ? 'in'
       : later.some(function (d) { return d.state === 'loading'; }) ? 'loading' : 'waiting';
     studio.error = failed ? failed.error : null;
     var visible = studio.held || !!failed;
     studioCard.style.display = visible ? 'flex' : 'none';
     studioCard.className = studio.held ? 'held' : '';
     if (!visible) return;
+    var front = next && label(next) === 'the home screen';
+    var shown = front ? [next] : studios;
     studioText.textContent = failed
-      ? 'The studio pictures could not be loaded (' + failed.url + ': ' + failed.error + ').'
-      : 'Loading the studio: ' + mb(studio.received) + ' / ' + mb(studio.total) + ' MB';
+      ? 'The pictures of ' + label(failed) + ' could not be loaded (' + failed.url + ': ' + failed.error + ').'
+      : 'Loading ' + label(next) + ': ' + mb(sum(shown, 'at')) + ' / ' + mb(sum(shown, 'total')) + ' MB';
     studioBar.parentNode.style.display = failed ? 'none' : 'block';
-    studioBar.style.width = (studio.total ? 100 * studio.received / studio.total : 0).toFixed(1) + '%';
+    studioBar.style.width = (100 * sum(shown, 'at') / Math.max(1, sum(shown, 'total'))).toFixed(1) + '%';
     studioRetry.style.display = failed ? 'inline-block' : 'none';
   }
   function arrived(k) {
@@ -179,7 +187,7 @@
       fetchLater();
     }, function (e) {
       studio.failures++;
-      console.error('the studio pictures could not be loaded: ' + e.message);
+      console.error('the pictures of ' + label(next) + ' could not be loaded: ' + e.message);
       showStudio();
     });
     showStudio();

@@ -42,6 +42,7 @@ const sent = (name) => {  // as a browser taking brotli gets it
 // ---- bytes, from the files ----
 const scripts = [...html.matchAll(/<script src="([^"]+)"/g)].map((m) => m[1]);
 const firstFiles = ['index.html', ...scripts, build.js.url, build.wasm.url, build.index.url, build.packages[0].url];
+// The home and level screens' package comes during the splash.
 const allFiles = fs.readdirSync(site).filter((f) => !/\.(br|gz)$/.test(f));
 const firstBytes = firstFiles.reduce((a, f) => a + sent(f), 0);
 const wholeBytes = allFiles.reduce((a, f) => a + sent(f), 0);
@@ -118,7 +119,9 @@ if (only.has('again')) {
 
 if (only.has('faults')) {
   const targets = [['the game\'s script', build.js.url, 'first'], ['the WebAssembly', build.wasm.url, 'first'],
-                   ['the first package', build.packages[0].url, 'first'], ['a studio package', build.packages[1].url, 'studio']];
+                   ['the first package', build.packages[0].url, 'first'],
+                   ['the home screens\' package', build.packages[1].url, 'studio'],
+                   ['a studio package', build.packages[2].url, 'studio']];
   for (const [what, url, stage] of targets) {
     for (const kind of ['missing', 'stall', 'cut']) {
       const at = requests.length;

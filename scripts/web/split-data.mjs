@@ -8,7 +8,9 @@
 // file); the last also the files no record asked for. A file whose bytes
 // equal an earlier one's is stored once (both names point at the bytes);
 // a file shadowed by a same-named one earlier in the game's search paths
-// is never asked for and is left out. Writes OUT/NAME.data for each stage
+// is never asked for and is left out. A gateway screen left after the same
+// number of frames in every record (a splash's timer) is also written as
+// SCREEN@FRAMES, for a hold before the game leaves it by itself. Writes OUT/NAME.data for each stage
 // and OUT/index.json: for each package its files (path and byte range),
 // the names the game finds in it, its gateways (the screens from which a
 // screen change leads to the package's screens) and its bytes.
@@ -46,16 +48,29 @@ const reachable = all.filter((r) => byName(r.replace(/^particles\//, '')) === r)
 const stage = new Map();  // path -> the earliest stage asking for it
 for (const r of reachable) if (!/\.(png|mp3|plist)$/i.test(r)) stage.set(r, 0);
 const gateways = stages.map(() => new Set());
+const stays = new Map();  // 'stage screen' -> frames on the screen before each change to the stage
 for (const file of records) {
   const rec = JSON.parse(fs.readFileSync(file, 'utf8'));
   for (const f of rec.files) {
     const r = byName(f.name), k = stageOf(f.screen);
     if (r && k >= 0 && !(stage.get(r) <= k)) stage.set(r, k);  // a name asked for in vain is no file of ours
   }
-  for (const c of rec.changes) {
+  let entered = 0;
+  for (const c of [...rec.changes].sort((a, b) => a.frame - b.frame)) {
     const from = stageOf(c.from), to = stageOf(c.to);
-    if (from >= 0 && to > from) gateways[to].add(c.from);
+    if (from >= 0 && to > from) {
+      gateways[to].add(c.from);
+      const key = to + ' ' + c.from;
+      stays.set(key, (stays.get(key) || []).concat([c.frame - entered]));
+    }
+    entered = c.frame;
   }
+}
+// A gateway left after the same number of frames in every record leaves by
+// itself (a timer): the game is held a little before that many frames too.
+for (const [key, frames] of stays) {
+  const [to, screen] = key.split(' ');
+  if (frames.length >= 2 && frames.every((f) => f === frames[0])) gateways[Number(to)].add(screen + '@' + frames[0]);
 }
 for (const r of reachable) if (!stage.has(r)) stage.set(r, stages.length - 1);
 

@@ -20,13 +20,14 @@ expect(early.length === 0, 'files asked for early: ' + early.join('; '));
 expect(s.page.state === 'in' && s.page.received === s.page.total && s.page.total > 0, 'the package never came in');
 expect(run.studioAtStart !== 'in', 'the package was in before the game started');
 expect(s.holds.length >= 1, 'the game never waited for the package');
-const first = s.holds[0] || {};
+// The first wait for a studio (the splash may have waited for the home screen).
+const first = s.holds.find((h) => /studio/.test(h.text)) || {};
 if (s.mode === 'late') {
   expect(first.shown && /^Loading the studio: 0\.0 \/ \d+\.\d MB$/.test(first.text), 'the wait showed ' + JSON.stringify(first));
   expect(s.page.failures === 0, 'a failure was reported');
 } else if (s.mode === 'fail') {
-  expect(first.shown && first.retry && /could not be loaded \(.*HTTP 404/.test(first.text), 'the failure showed ' + JSON.stringify(first));
-  const logged = run.errors.filter((e) => /studio pictures could not be loaded/.test(e));
+  expect(first.shown && first.retry && /studio could not be loaded \(.*HTTP 404/.test(first.text), 'the failure showed ' + JSON.stringify(first));
+  const logged = run.errors.filter((e) => /the studio could not be loaded/.test(e));
   expect(logged.length === 1, `the failure was logged ${logged.length} times`);
   expect(s.covered.length > 0, 'the failure was not on screen before the studio was asked for');
   // The failed package once more, then the next one.
