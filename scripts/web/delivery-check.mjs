@@ -103,9 +103,12 @@ if (only.has('timing')) {
 }
 
 if (only.has('again')) {
-  const r = await load('');
+  // A profile on disk: Chromium installs nothing from a private window.
+  const profile = fs.mkdtempSync(path.join(process.env.TMPDIR || '/tmp', 'velmora-profile-'));
+  const persistent = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: launchArgs, ...phone });
+  const r = await load('', { context: persistent });
   await r.page.evaluate(() => navigator.serviceWorker.ready);
-  await r.page.waitForFunction(() => navigator.serviceWorker.controller !== null || true);
   // The worker takes the page over on its next load.
   const before = requests.length;
   const second = await load('', { context: r.ctx });
@@ -114,7 +117,10 @@ if (only.has('again')) {
   const fromServer = asked.filter((n) => n !== 'sw.js');
   report(fromServer.length === 0, `again: a second visit asked the server for ${asked.length ? asked.join(', ') : 'nothing'}` +
          ` (${kb(second.bytes())} over the wire)`);
-  await r.ctx.close();
+  const { installabilityErrors: errs } = await second.cdp.send('Page.getInstallabilityErrors');
+  report(errs.length === 0, `again: installable (${errs.length ? JSON.stringify(errs) : 'no installability errors'})`);
+  await persistent.close();
+  fs.rmSync(profile, { recursive: true, force: true });
 }
 
 if (only.has('faults')) {

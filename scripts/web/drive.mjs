@@ -7,8 +7,10 @@
 // (--studio fail: a 404, then the page's Retry button is pressed).
 //   node drive.mjs --site DIR --script FILE --out DIR --input mouse|touch
 //                  --profile desktop|phone [--date YYYY-MM-DD] [--reload-check]
-//                  [--studio late|fail]
+//                  [--studio late|fail] [--offline]
 //                  [--lose-context-after N] [--lose-context-for-good]
+// --offline: the page is loaded once, kept by its service worker, and the
+// script played after a reload with the network gone.
 // --lose-context-after N: the script's first N lines are played, the WebGL
 // context is lost and restored (the game starts over), then the whole script.
 // --lose-context-for-good: at the end, a page playing on its own loses its
@@ -42,7 +44,9 @@ const studioReleased = new Promise((resolve) => { releaseStudio = resolve; });
 // The studios' packages: held back until the game waits (late), or the
 // first of them failing once (fail).
 const studioFile = (name) => /^(makeup|dressup)\.[0-9a-f]+\.data$/.test(name);
+let serverRequests = 0;
 function faults(name, n) {
+  ++serverRequests;
   if (!studioFile(name)) return undefined;
   ++studioLog.requests;
   if (studioMode === 'fail' && studioLog.requests === 1) return 'missing';
@@ -200,6 +204,17 @@ const restoreContext = (p) => p.evaluate(() => new Promise((done) => {
 const frameNow = (p) => p.evaluate(() => JSON.parse(window.velmora.dump()).frame);
 
 const result = { firstLoadMs: await open() };
+if (args.offline) {
+  // A first visit kept whole by the service worker, then no network: the
+  // script plays on the page reloaded from what the worker kept.
+  await page.waitForFunction(() => window.velmora.page.studio.state === 'in', null, { timeout: 120000 });
+  const kept = await page.evaluate(() => navigator.serviceWorker.ready.then((r) => !!r.active));
+  await context.setOffline(true);
+  const before = serverRequests;
+  result.offline = { kept, reloadMs: await open() };
+  await page.waitForFunction(() => window.velmora.page.studio.state === 'in', null, { timeout: 120000 });
+  result.offline.serverRequests = serverRequests - before;
+}
 result.studioAtStart = await page.evaluate(() => window.velmora.page.studio.state);
 if (args['lose-context-after']) {
   // Part of the script, a loss (steps asked for meanwhile do nothing), a
