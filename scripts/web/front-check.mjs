@@ -1,4 +1,4 @@
-// The first data package must hold every file a front screen asks for: the
+// The packages before the studios' must hold every file a front screen asks for: the
 // desktop runner's records (--opened-files) of play scripts on the front
 // screens against the first package's file list in the data index.
 // Prints what is missing; exit status 1 when something is.
@@ -10,7 +10,9 @@ import { optionsAndFiles } from './args.mjs';
 const { opt, files: records } = optionsAndFiles(process.argv.slice(2));
 const screens = new Set(opt.screens.split(','));
 screens.add('');
-const packaged = new Set(JSON.parse(fs.readFileSync(opt.index, 'utf8')).packages[0].files.map((f) => f.path));
+// The packages before the studios' (the splash's, the home screens').
+const packages = JSON.parse(fs.readFileSync(opt.index, 'utf8')).packages;
+const packaged = new Set(packages.filter((p) => !/^(makeup|dressup)$/.test(p.name)).flatMap((p) => p.files.map((f) => f.path)));
 if (opt.drop) packaged.delete(opt.drop);
 if (packaged.size === 0) { console.log('no file list in ' + opt.index); process.exit(1); }
 // The game's search paths: the data folder, then its particles folder.
@@ -24,6 +26,6 @@ for (const file of records) {
     if (!found(f.name)) missing.set(f.name, f.screen || 'the launch');
   }
 }
-for (const [name, screen] of missing) console.log(`${name} (asked for by ${screen}) is not in the first package`);
+for (const [name, screen] of missing) console.log(`${name} (asked for by ${screen}) is not in the packages before the studios'`);
 if (missing.size) process.exit(1);
-console.log(`the ${asked.size} files the front screens ask for are all in the first package (${packaged.size} files)`);
+console.log(`the ${asked.size} files the front screens ask for are all in the packages before the studios' (${packaged.size} files)`);

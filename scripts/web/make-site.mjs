@@ -2,9 +2,8 @@
 // the page and the service worker under a name that changes with its
 // content (NAME.HASH.EXT, cacheable for a year), the page naming them all
 // with their sizes, a web app manifest, and .br/.gz copies beside the files
-// that get at least a tenth smaller (the data packages stay as they are:
-// their pictures and sounds are compressed already, and a resumed download
-// asks for a byte range of them).
+// that get at least 2 % smaller (a resumed download asks for a byte range,
+// which the server answers from the file as it is).
 //   node make-site.mjs --out SITE --web web/ --runtime DIR --packages DIR --icons DIR
 import fs from 'node:fs';
 import path from 'node:path';
@@ -28,8 +27,8 @@ function put(name, bytes, { named = true, compress = true } = {}) {
     const br = zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11,
       [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length } });
     const gz = zlib.gzipSync(bytes, { level: 9 });
-    if (br.length < bytes.length * 0.9) fs.writeFileSync(path.join(opt.out, out + '.br'), br);
-    if (gz.length < bytes.length * 0.9) fs.writeFileSync(path.join(opt.out, out + '.gz'), gz);
+    if (br.length < bytes.length * 0.98) fs.writeFileSync(path.join(opt.out, out + '.br'), br);
+    if (gz.length < bytes.length * 0.98) fs.writeFileSync(path.join(opt.out, out + '.gz'), gz);
   }
   written.push(out);
   return { url: out, bytes: bytes.length };
@@ -42,7 +41,7 @@ const build = {
   wasm: put('velmora.wasm', read(opt.runtime, 'velmora.wasm')),
   index: put('data-index.json', Buffer.from(JSON.stringify(index))),
   packages: index.packages.map((p) => Object.assign(put(p.name + '.data', read(opt.packages, p.name + '.data'),
-                                                        { compress: false }), { name: p.name })),
+                                                        { compress: true }), { name: p.name })),
 };
 const icons = {};
 for (const n of ['icon-192.png', 'icon-512.png', 'icon-maskable-512.png']) icons[n] = put(n, read(opt.icons, n), { compress: false }).url;
