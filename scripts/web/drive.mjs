@@ -4,10 +4,11 @@
 // script's screenshots and dumps under --out like the desktop runner.
 // The studios' data package can be held back (--studio late: answered only
 // once the game waits for it, after a screenshot of the wait) or fail once
-// (--studio fail: a 404, then the page's Retry button is pressed).
+// (--studio fail: a 404, then the page's Retry button is pressed); or the
+// home screens' package held back (--studio late-front: the splash waits).
 //   node drive.mjs --site DIR --script FILE --out DIR --input mouse|touch
 //                  --profile desktop|phone [--date YYYY-MM-DD] [--reload-check]
-//                  [--studio late|fail] [--offline]
+//                  [--studio late|fail|late-front] [--offline]
 //                  [--lose-context-after N] [--lose-context-for-good]
 // --offline: the page is loaded once, kept by its service worker, and the
 // script played after a reload with the network gone.
@@ -47,7 +48,11 @@ const studioFile = (name) => /^(makeup|dressup)\.[0-9a-f]+\.data$/.test(name);
 let serverRequests = 0;
 function faults(name, n) {
   ++serverRequests;
-  if (!studioFile(name)) return undefined;
+  if (studioMode === 'late-front' && /^front\.[0-9a-f]+\.data$/.test(name)) {
+    ++studioLog.requests;
+    return studioReleased.then(() => { ++studioLog.answered; });
+  }
+  if (!studioFile(name) || studioMode === 'late-front') return undefined;
   ++studioLog.requests;
   if (studioMode === 'fail' && studioLog.requests === 1) return 'missing';
   if (studioMode === 'late') return studioReleased.then(() => { ++studioLog.answered; });

@@ -2,6 +2,8 @@
 // driver's browser.json and the run's final dump):
 //   late  the game started before the package was in; the wait showed the
 //         progress (bytes received of the total); then the package came
+//   late-front  the home screens' package held back: the splash waited for
+//         it before its time was up, with its progress, then played on
 //   fail  the failure was shown on the front screens and, at the wait, with
 //         a Retry button, and logged once; Retry fetched it
 // and in both, no data file was asked for before its package arrived.
@@ -21,8 +23,13 @@ expect(s.page.state === 'in' && s.page.received === s.page.total && s.page.total
 expect(run.studioAtStart !== 'in', 'the package was in before the game started');
 expect(s.holds.length >= 1, 'the game never waited for the package');
 // The first wait for a studio (the splash may have waited for the home screen).
-const first = s.holds.find((h) => /studio/.test(h.text)) || {};
-if (s.mode === 'late') {
+const first = (s.mode === 'late-front' ? s.holds[0] : s.holds.find((h) => /studio/.test(h.text))) || {};
+if (s.mode === 'late-front') {
+  // The splash leaves by itself after 180 frames: the wait came before.
+  const front = s.holds[0] || {};
+  expect(front.shown && /^Loading the home screen: 0\.0 \/ \d+\.\d MB$/.test(front.text) && front.frame < 180,
+         'the splash did not wait for the home screens: ' + JSON.stringify(front));
+} else if (s.mode === 'late') {
   expect(first.shown && /^Loading the studio: 0\.0 \/ \d+\.\d MB$/.test(first.text), 'the wait showed ' + JSON.stringify(first));
   expect(s.page.failures === 0, 'a failure was reported');
 } else if (s.mode === 'fail') {
