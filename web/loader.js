@@ -226,6 +226,7 @@
         check();
       }
       watch(reg.waiting);
+      watch(reg.installing);  // found before this page asked
       reg.addEventListener('updatefound', function () { watch(reg.installing); });
     }).catch(function (e) { console.warn('this build cannot be kept for play offline: ' + e); });
   }

@@ -5,7 +5,9 @@
 //   timing   a load throttled to slow 4G (1.6 Mbit/s, 150 ms) and to
 //            9 Mbit/s: when the first frame drew and when the studios were in
 //   again    a second visit once the service worker keeps the build: what
-//            it still asks the server for
+//            it still asks the server for; Chromium finds the page installable
+//   update   a newer build served: the page offers it, and once taken runs
+//            on it alone (one build kept)
 //   faults   each download (the game's script, its WebAssembly, the first
 //            package, a studio package) failing once (404), stalled (part,
 //            then nothing) and cut (part, then the connection closed): the
@@ -13,7 +15,7 @@
 //            download asks for the rest only
 // Prints one line per finding; exit status 1 when one is wrong. Screenshots
 // of each fault's message go to --shots.
-//   node delivery-check.mjs --site DIR [--shots DIR] [--only bytes,timing,again,faults]
+//   node delivery-check.mjs --site DIR [--shots DIR] [--only bytes,timing,again,update,faults]
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -24,7 +26,7 @@ const require = createRequire(path.join(process.env.VELMORA_NODE_MODULES || '.',
 const { chromium } = require('playwright-core');
 const { opt } = optionsAndFiles(process.argv.slice(2));
 const site = path.resolve(opt.site);
-const only = new Set((opt.only || 'bytes,timing,again,faults').split(','));
+const only = new Set((opt.only || 'bytes,timing,again,update,faults').split(','));
 const shots = opt.shots ? path.resolve(opt.shots) : null;
 if (shots) fs.mkdirSync(shots, { recursive: true });
 const FIRST_LIMIT = 700000, WHOLE_LIMIT = 5000000;
@@ -54,7 +56,10 @@ if (only.has('bytes')) {
 // ---- a server with faults, a browser ----
 let fault = () => undefined;
 const requests = [];
-const server = createSiteServer(site, { faults: (name, n, req) => fault(name, n, req),
+// A copy of the site is served: the update check puts a newer build in it.
+const served = fs.mkdtempSync(path.join(process.env.TMPDIR || '/tmp', 'velmora-site-'));
+for (const f of fs.readdirSync(site)) fs.copyFileSync(path.join(site, f), path.join(served, f));
+const server = createSiteServer(served, { faults: (name, n, req) => fault(name, n, req),
   log: (req, name) => requests.push({ name, range: req.headers.range || null }) });
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
 const origin = `http://127.0.0.1:${server.address().port}/`;
@@ -123,6 +128,47 @@ if (only.has('again')) {
   fs.rmSync(profile, { recursive: true, force: true });
 }
 
+if (only.has('update')) {
+  // This build kept by its worker, then a newer one served: the page
+  // offers it and, once taken, runs on the newer build's files alone.
+  const profile = fs.mkdtempSync(path.join(process.env.TMPDIR || '/tmp', 'velmora-profile-'));
+  const persistent = await chromium.launchPersistentContext(profile, {
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args: launchArgs, ...phone });
+  const r = await load('', { context: persistent });
+  await r.page.evaluate(() => navigator.serviceWorker.ready);
+  // The newer build: another worker (its build named anew) over the same files.
+  const sw = fs.readFileSync(path.join(served, 'sw.js'), 'utf8').replace(/var BUILD = '([0-9a-f]+)'/, "var BUILD = 'newer$1'");
+  fs.writeFileSync(path.join(served, 'sw.js'), sw);
+  for (const ext of ['.br', '.gz']) fs.rmSync(path.join(served, 'sw.js' + ext), { force: true });
+  const second = await load('', { context: persistent, until: 'ready' });
+  let offered = true;
+  // Polled on a timer: the game's own animation frames keep the page busy.
+  try {
+    await second.page.waitForFunction(() => {
+      const b = document.querySelector('#update button');
+      return b && b.getBoundingClientRect().height > 0;
+    }, null, { timeout: 60000, polling: 200 });
+  } catch (e) {
+    offered = false;
+    console.log('update: the page saw ' + await second.page.evaluate(() => navigator.serviceWorker.getRegistration().then((g) =>
+      JSON.stringify({ waiting: g && g.waiting && g.waiting.state, installing: g && g.installing && g.installing.state,
+                       shown: !!document.getElementById('update'), studio: window.velmora.page.studio.state }))));
+  }
+  if (shots && offered) await second.page.screenshot({ path: path.join(shots, 'update-offered.png') });
+  let taken = false;
+  if (offered) {
+    const reloaded = second.page.waitForNavigation({ timeout: 60000 }).then(() => true, () => false);
+    await second.page.evaluate(() => document.querySelector('#update button').click());
+    taken = await reloaded;
+    await second.page.waitForFunction(() => window.velmora && window.velmora.ready, null, { timeout: 120000 });
+  }
+  const caches = offered ? await second.page.evaluate(() => caches.keys()) : [];
+  report(offered && taken && caches.length === 1 && /newer/.test(caches[0]),
+         `update: a newer build ${offered ? 'was offered' : 'was not offered'}, ${taken ? 'taken with a reload' : 'not taken'}; kept builds now ${JSON.stringify(caches)}`);
+  await persistent.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+
 if (only.has('faults')) {
   const targets = [['the game\'s script', build.js.url, 'first'], ['the WebAssembly', build.wasm.url, 'first'],
                    ['the first package', build.packages[0].url, 'first'],
@@ -141,7 +187,8 @@ if (only.has('faults')) {
         await r.page.waitForSelector(card, { state: 'visible', timeout: 60000 });
         shown = await r.page.textContent(text);
       } catch (e) { shown = '(no message)'; }
-      const name = `${stage === 'first' ? 'load' : 'studio'}-${path.basename(url).split('.')[0]}-${kind}.png`;
+      const parts = path.basename(url).split('.');
+      const name = `${stage === 'first' ? 'load' : 'studio'}-${parts[0]}-${parts[parts.length - 1]}-${kind}.png`;
       if (shots) await r.page.screenshot({ path: path.join(shots, name) });
       const expected = { missing: /HTTP 404/, stall: /nothing came for 2 s/, cut: /connection failed|ended at/ }[kind];
       const okText = expected.test(shown) && shown.includes(url);
@@ -168,4 +215,5 @@ if (only.has('faults')) {
 
 await browser.close();
 server.close();
+fs.rmSync(served, { recursive: true, force: true });
 process.exit(failed ? 1 : 0);
