@@ -14,7 +14,7 @@
 // and OUT/index.json: for each package its files (path and byte range),
 // the names the game finds in it, its gateways (the screens from which a
 // screen change leads to the package's screens) and its bytes.
-//   node split-data.mjs --data DIR --out DIR --stages SPEC opened.json...
+//   node split-data.mjs --data DIR --out DIR --stages STAGES opened.json...
 import fs from 'node:fs';
 import path from 'node:path';
 import crypto from 'node:crypto';
