@@ -13,7 +13,7 @@ self.addEventListener('install', function (event) {
   // The page has just fetched these: the browser's cache answers.
   event.waitUntil(caches.open(CACHE).then(function (cache) {
     return cache.addAll(FILES.map(function (f) { return new Request(f, { cache: 'force-cache' }); }))
-      .then(function () { return cache.add(new Request('./', { cache: 'no-cache' })); });
+      .then(function () { return cache.add(new Request('index.html', { cache: 'no-cache' })); });
   }));
 });
 
@@ -34,7 +34,7 @@ self.addEventListener('fetch', function (event) {
   // The page itself, whatever its query: this build's copy.
   var page = req.mode === 'navigate';
   event.respondWith(caches.open(CACHE).then(function (cache) {
-    return cache.match(page ? './' : req, { ignoreSearch: page }).then(function (hit) {
+    return cache.match(page ? 'index.html' : req).then(function (hit) {
       if (hit && !req.headers.has('range')) return hit;
       if (hit) return ranged(hit, req.headers.get('range'));
       return fetch(req);
