@@ -33,7 +33,7 @@ web: build
 	@VELMORA_DESKTOP_BUILD=$(BUILD) JOBS=$(JOBS) scripts/web-build build-web
 
 serve-web: web
-	@scripts/web-serve build-web
+	@scripts/web-serve build-web/site
 
 # The loaders under libFuzzer, FUZZ_SECONDS each, in a clang build of its own.
 FUZZ_SECONDS ?= 60

@@ -228,6 +228,18 @@ bool TouchLandsOn(Director& director, const std::string& name, const Vec2& viewP
     return node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(gl));
 }
 
+// Whether the game is held for data, or is now about to be: the next steps
+// would take a screen that leaves by itself past its time while the
+// package it leads to is still coming.
+bool holdAhead(Session& s, int steps) {
+    if (s.arrival->held()) return true;
+    Director& director = s.host().platform().director();
+    if (!s.arrival->holdAhead(RunningScreenName(director), static_cast<long>(director.getTotalFrames()), steps))
+        return false;
+    velmora_js_held(1);
+    return true;
+}
+
 bool step(Session& s) {
     if (s.host().ended()) return false;
     if (s.contextLost) return true;  // waits for the context; game time stands still
@@ -289,6 +301,10 @@ EMSCRIPTEN_KEEPALIVE int velmora_frame(double nowMs) {
         return 1;
     }
     const int steps = s->host().stepsDue(nowMs / 1000.0);
+    if (holdAhead(*s, steps)) {
+        s->host().restartClock();
+        return 1;
+    }
     for (int i = 0; i < steps; ++i)
         if (!step(*s)) return 0;
     return 1;
@@ -299,7 +315,7 @@ EMSCRIPTEN_KEEPALIVE int velmora_frame(double nowMs) {
 EMSCRIPTEN_KEEPALIVE int velmora_step(int n) {
     Session* s = live();
     if (!s) return 0;
-    if (s->arrival->held()) return 2;
+    if (holdAhead(*s, n)) return 2;
     for (int i = 0; i < n; ++i)
         if (!step(*s)) return 0;
     return s->host().ended() ? 0 : 1;
@@ -391,11 +407,12 @@ EMSCRIPTEN_KEEPALIVE void velmora_save_failed(const char* why) {
     Device::showMessageBox("Your pictures could not be saved in this browser.", "Not saved");
 }
 
-// The page fetches the studios' files after the start: names (one a line)
-// as the game asks for them, and the screens to hold on (one a line).
-EMSCRIPTEN_KEEPALIVE void velmora_data_expected(const char* names, const char* gateways) {
+// A package of the studios' files the page is fetching: names (one a line)
+// as the game asks for them, and the screens to hold on (one a line). Returns
+// the package's number for velmora_data_arrived.
+EMSCRIPTEN_KEEPALIVE int velmora_data_expected(const char* names, const char* gateways) {
     Session* s = live();
-    if (!s) return;
+    if (!s) return -1;
     auto lines = [](const char* text) {
         std::vector<std::string> out;
         std::string line;
@@ -410,16 +427,14 @@ EMSCRIPTEN_KEEPALIVE void velmora_data_expected(const char* names, const char* g
         }
         return out;
     };
-    s->arrival->expect(lines(names), lines(gateways));
+    return s->arrival->expect(lines(names), lines(gateways));
 }
 
-// They are all in the file system now.
-EMSCRIPTEN_KEEPALIVE void velmora_data_arrived() {
+// The package's files are all in the file system now.
+EMSCRIPTEN_KEEPALIVE void velmora_data_arrived(int package) {
     Session* s = live();
     if (!s) return;
-    const bool wasHeld = s->arrival->held();
-    s->arrival->arrived();
-    if (wasHeld) velmora_js_held(0);
+    if (s->arrival->arrived(package)) velmora_js_held(0);
 }
 
 EMSCRIPTEN_KEEPALIVE void velmora_set_date(const char* date) {

@@ -426,4 +426,5 @@
       if (!testMode) nextFrame();
     },
   };
+  loader.attach(window.Module);
 })();

@@ -6,12 +6,12 @@
 // (and 40 ms each way), as a phone on a mobile network has it.
 //   node bench.mjs --site DIR --script FILE --frames N [--profile desktop|phone] [--throttle KBPS]
 import { createRequire } from 'node:module';
-import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 
 const require = createRequire(path.join(process.env.VELMORA_NODE_MODULES || '.', 'x.js'));
 const { chromium } = require('playwright-core');
+const { createSiteServer } = await import('./site-server.mjs');
 const args = Object.fromEntries(process.argv.slice(2).reduce((acc, a, i, all) => {
   if (a.startsWith('--')) acc.push([a.slice(2), all[i + 1]]);
   return acc;
@@ -20,13 +20,7 @@ const profile = args.profile === 'phone'
   ? { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true }
   : { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 1 };
 const root = path.resolve(args.site);
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((req, res) => {
-  const file = path.join(root, new URL(req.url, 'http://x').pathname);
-  if (!file.startsWith(root) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) { res.writeHead(404); res.end(); return; }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
+const server = createSiteServer(root);  // the site as a static host serves it (make web: build-web/site)
 await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
 const base = `http://127.0.0.1:${server.address().port}/index.html`;
 const launchArgs = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist'];

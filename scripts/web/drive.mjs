@@ -4,23 +4,26 @@
 // script's screenshots and dumps under --out like the desktop runner.
 // The studios' data package can be held back (--studio late: answered only
 // once the game waits for it, after a screenshot of the wait) or fail once
-// (--studio fail: a 404, then the page's Retry button is pressed).
+// (--studio fail: a 404, then the page's Retry button is pressed); or the
+// home screens' package held back (--studio late-front: the splash waits).
 //   node drive.mjs --site DIR --script FILE --out DIR --input mouse|touch
 //                  --profile desktop|phone [--date YYYY-MM-DD] [--reload-check]
-//                  [--studio late|fail]
+//                  [--studio late|fail|late-front] [--offline]
 //                  [--lose-context-after N] [--lose-context-for-good]
+// --offline: the page is loaded once, kept by its service worker, and the
+// script played after a reload with the network gone.
 // --lose-context-after N: the script's first N lines are played, the WebGL
 // context is lost and restored (the game starts over), then the whole script.
 // --lose-context-for-good: at the end, a page playing on its own loses its
 // context with no restore; what it then does is written to browser.json.
 import { createRequire } from 'node:module';
-import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
 
 // The driver package lives in the web cache (scripts/web-check installs it there).
 const require = createRequire(path.join(process.env.VELMORA_NODE_MODULES || '.', 'x.js'));
 const { chromium } = require('playwright-core');
+const { createSiteServer } = await import('./site-server.mjs');
 
 const args = Object.fromEntries(process.argv.slice(2).reduce((acc, a, i, all) => {
   if (a.startsWith('--')) acc.push([a.slice(2), all[i + 1] && !all[i + 1].startsWith('--') ? all[i + 1] : true]);
@@ -39,24 +42,25 @@ const studioMode = args.studio || 'normal';
 const studioLog = { requests: 0, answered: 0 };
 let releaseStudio = null;
 const studioReleased = new Promise((resolve) => { releaseStudio = resolve; });
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
-function serve(root) {
-  const server = http.createServer((req, res) => {
-    const file = path.join(root, decodeURIComponent(new URL(req.url, 'http://x').pathname));
-    if (!file.startsWith(path.resolve(root)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404); res.end(); return;
-    }
-    const answer = () => {
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-      fs.createReadStream(file).pipe(res);
-    };
-    if (path.basename(file) !== 'studio.data') { answer(); return; }
+// The studios' packages: held back until the game waits (late), or the
+// first of them failing once (fail).
+const studioFile = (name) => /^(makeup|dressup)\.[0-9a-f]+\.data$/.test(name);
+let serverRequests = 0;
+function faults(name, n) {
+  ++serverRequests;
+  if (studioMode === 'late-front' && /^front\.[0-9a-f]+\.data$/.test(name)) {
     ++studioLog.requests;
-    if (studioMode === 'fail' && studioLog.requests === 1) { res.writeHead(404); res.end(); return; }
-    if (studioMode === 'late') { studioReleased.then(() => { ++studioLog.answered; answer(); }); return; }
-    ++studioLog.answered;
-    answer();
-  });
+    return studioReleased.then(() => { ++studioLog.answered; });
+  }
+  if (!studioFile(name) || studioMode === 'late-front') return undefined;
+  ++studioLog.requests;
+  if (studioMode === 'fail' && studioLog.requests === 1) return 'missing';
+  if (studioMode === 'late') return studioReleased.then(() => { ++studioLog.answered; });
+  ++studioLog.answered;
+  return undefined;
+}
+function serve(root) {
+  const server = createSiteServer(root, { faults });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -205,6 +209,17 @@ const restoreContext = (p) => p.evaluate(() => new Promise((done) => {
 const frameNow = (p) => p.evaluate(() => JSON.parse(window.velmora.dump()).frame);
 
 const result = { firstLoadMs: await open() };
+if (args.offline) {
+  // A first visit kept whole by the service worker, then no network: the
+  // script plays on the page reloaded from what the worker kept.
+  await page.waitForFunction(() => window.velmora.page.studio.state === 'in', null, { timeout: 120000 });
+  const kept = await page.evaluate(() => navigator.serviceWorker.ready.then((r) => !!r.active));
+  await context.setOffline(true);
+  const before = serverRequests;
+  result.offline = { kept, reloadMs: await open() };
+  await page.waitForFunction(() => window.velmora.page.studio.state === 'in', null, { timeout: 120000 });
+  result.offline.serverRequests = serverRequests - before;
+}
 result.studioAtStart = await page.evaluate(() => window.velmora.page.studio.state);
 if (args['lose-context-after']) {
   // Part of the script, a loss (steps asked for meanwhile do nothing), a

@@ -461,7 +461,7 @@ std::vector<std::uint8_t> music() {
         s.l[i] = static_cast<float>(s.l[i] * g);
         s.r[i] = static_cast<float>(s.r[i] * g);
     }
-    return encode(s.l, &s.r, 160);
+    return encode(s.l, &s.r, 96);  // a phone's speaker and a download's size: 96 kbps
 }
 
 }  // namespace
