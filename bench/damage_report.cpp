@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "GameSession.h"
-#include "StateDump.h"
+#include "hosts/dump/StateDump.h"
 #include "engine/core/Director.h"
 #include "engine/core/Platform.h"
 #include "engine/render/gl/GLRenderer.h"
