@@ -21,7 +21,8 @@
 //   end        the game ended: no music, no effects, "Thanks for playing.";
 //              on a page played for real the next back gesture leaves it
 //   (and the audio is made at a touch's end, not its start)
-//   node fault-check.mjs --site DIR --out DIR --tour FILE
+//   node fault-check.mjs --site DIR --picture PNG --out DIR --tour FILE
+// (PNG: what the promotional address serves)
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -162,7 +163,7 @@ for (const [name, init] of [
 {
   where = 'studio';
   const context = await browser.newContext(profile);
-  await context.route('**/studio.data', (r) => r.fulfill({ status: 404, body: '' }));
+  await context.route(/\/(makeup|dressup)\.[0-9a-f]+\.data$/, (r) => r.fulfill({ status: 404, body: '' }));
   const page = await openPage(context);
   await page.waitForFunction(() => window.velmora.page.studio.state === 'failed', null, { timeout: 120000 });
   await toLevels(page);
@@ -240,7 +241,7 @@ for (const [name, init] of [
 {
   where = 'picture';
   const context = await browser.newContext(profile);
-  const png = fs.readFileSync(path.join(opt.site, 'data', 'LS_character.png'));
+  const png = fs.readFileSync(opt.picture);
   // The shipped settings name no promotion; this page is given one as a
   // packager would set it, in the game's data before the game starts.
   const promo = 'https://promo.velmora.app/picture.png';
