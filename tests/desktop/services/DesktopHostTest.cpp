@@ -97,10 +97,14 @@ TEST_F(DesktopHost, UnknownMethodsAreReportedMissing) {
 }
 
 namespace {
-// Processes whose parent is this one, from /proc (zombies included).
+// Processes whose parent is this one, from /proc (zombies included). The
+// error-code forms: /proc changes under the walk on a busy machine, and a
+// throw here would end the test with its output still captured.
 std::vector<int> childProcesses() {
     std::vector<int> children;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::directory_entry& entry = *it;
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         std::ifstream stat(entry.path() / "stat");
@@ -123,11 +127,11 @@ TEST_F(DesktopHost, OpenersAreReapedWhenTheyEnd) {
     const fs::path opener = root / "fake-opener";
     std::ofstream(opener) << "#!/bin/sh\necho \"$1\" >> '" << (root / "opened").string()
                           << "'\necho browser-chatter; echo browser-chatter >&2\n";
-    testing::internal::CaptureStderr();
-    testing::internal::CaptureStdout();
     fs::permissions(opener, fs::perms::owner_all);
     std::ofstream(root / "host.txt") << "catalogue_url https://velmora.app/apps\nopener " << opener.string() << "\n";
     DesktopHostBackend host((root / "host.txt").string(), (root / "data").string(), (root / "Pictures").string());
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(host.callStaticVoid("AppActivity", "OpenUrl", "()V", {}));
 
     // A deadline, not a timing: the openers end at once; only a missing
