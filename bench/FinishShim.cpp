@@ -1,8 +1,12 @@
 // FinishShim: preloaded into the game (LD_PRELOAD) to time its frames from
-// outside the program: the monotonic clock as each glFinish returns, kept in
-// memory and written to $VELMORA_FINISH_TIMES (nanoseconds, one a line) when
-// the process exits. The game finishes every headless frame once, so the
-// differences are its frames finish to finish. Benchmarks only.
+// outside the program: the monotonic clock as each glFinish returns. The
+// program calls velmora_frame_done() after each frame it finished (it looks
+// the symbol up; only this shim defines it), so the frame's own finish is
+// told apart from the extra ones of captures and freed targets. Written to
+// $VELMORA_FINISH_TIMES when the process exits (nanoseconds, one a line):
+// the first finish (the renderer starting), then each frame's last finish.
+// A program that never marks a frame gets every finish instead. Benchmarks
+// only.
 #include <dlfcn.h>
 #include <time.h>
 
@@ -11,12 +15,15 @@
 #include <vector>
 
 namespace {
-std::vector<long long>& times() {
-    static std::vector<long long>* all = [] {
-        auto* v = new std::vector<long long>;  // lives past every destructor
-        v->reserve(1 << 20);
-        return v;
-    }();
+struct Times {
+    std::vector<long long> finishes, frames;
+    Times() {
+        finishes.reserve(1 << 20);
+        frames.reserve(1 << 20);
+    }
+};
+Times& times() {
+    static Times* all = new Times;  // lives past every destructor
     return *all;
 }
 
@@ -29,9 +36,15 @@ long long now() {
 __attribute__((destructor)) void writeTimes() {
     const char* path = std::getenv("VELMORA_FINISH_TIMES");
     if (!path || !*path) return;
-    if (FILE* out = std::fopen(path, "w")) {
-        for (long long t : times()) std::fprintf(out, "%lld\n", t);
-        std::fclose(out);
+    const Times& all = times();
+    std::vector<long long> out = all.finishes;
+    if (!all.frames.empty() && !all.finishes.empty()) {
+        out.assign(1, all.finishes.front());
+        out.insert(out.end(), all.frames.begin(), all.frames.end());
+    }
+    if (FILE* f = std::fopen(path, "w")) {
+        for (long long t : out) std::fprintf(f, "%lld\n", t);
+        std::fclose(f);
     }
 }
 }  // namespace
@@ -40,5 +53,10 @@ extern "C" void glFinish() {
     using Finish = void (*)();
     static const Finish real = reinterpret_cast<Finish>(dlsym(RTLD_NEXT, "glFinish"));
     if (real) real();
-    times().push_back(now());
+    times().finishes.push_back(now());
+}
+
+extern "C" void velmora_frame_done() {
+    Times& all = times();
+    if (!all.finishes.empty()) all.frames.push_back(all.finishes.back());
 }

@@ -1,5 +1,6 @@
 #include "GameSession.h"
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -169,7 +170,19 @@ bool GameSession::floor(int n, bool nearest, std::string* error) {
     return true;
 }
 
+// A benchmark's preloaded timer, when there is one, is told where each frame
+// ends: captures and freed targets finish GL too, so finishes alone do not
+// line up with frames.
+namespace {
+void markFrameForOutsideTimer() {
+    using Mark = void (*)();
+    static const Mark mark = reinterpret_cast<Mark>(dlsym(RTLD_DEFAULT, "velmora_frame_done"));
+    if (mark) mark();
+}
+}  // namespace
+
 void GameSession::logFrame(const char* kind, Clock::time_point start, Clock::time_point end) {
+    markFrameForOutsideTimer();
     const Clock::time_point previous = _lastFinish == Clock::time_point{} ? start : _lastFinish;
     _lastFinish = end;
     FrameLog* log = _options.frameLog;
