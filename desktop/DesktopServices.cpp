@@ -38,8 +38,6 @@ DesktopHostBackend::DesktopHostBackend(const std::string& settingsPath, std::str
     }
 }
 
-std::string DesktopHostBackend::shareFileName(const std::string& arg) { return hosts::SharedPictureName(arg); }
-
 std::string DesktopHostBackend::userPicturesDir() { return userdirs::PicturesFolder(userdirs::Environment::current()); }
 
 bool DesktopHostBackend::open(const std::string& target, const std::string& opener) {

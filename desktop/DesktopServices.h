@@ -32,8 +32,6 @@ public:
     bool callStaticVoid(const std::string& className, const std::string& method, const std::string& signature,
                         const std::vector<std::string>& args) override;
 
-    // "/name.png" → the file name, or "" when it is not a plain file name.
-    static std::string shareFileName(const std::string& arg);
     // The user's pictures folder, as xdg-user-dir PICTURES says (UserDirs.h).
     static std::string userPicturesDir();
     // Opens a web address (http or https only) or a file with the opener. The

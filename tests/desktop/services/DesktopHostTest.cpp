@@ -29,17 +29,6 @@ protected:
     fs::path root;
 };
 
-TEST_F(DesktopHost, ShareNamesMustBePlainFileNames) {
-    struct Case {
-        const char* arg;
-        const char* name;
-    };
-    for (Case c : {Case{"/Tovelin_girl1.png", "Tovelin_girl1.png"}, Case{"/../etc/passwd", ""},
-                   Case{"Tovelin_girl1.png", ""}, Case{"/a/b.png", ""}, Case{"/", ""}, Case{"//x.png", ""}}) {
-        EXPECT_EQ(DesktopHostBackend::shareFileName(c.arg), c.name) << c.arg;
-    }
-}
-
 // Every share is a new copy beside the earlier ones, which stay as they were;
 // each is handed to the opener (here a fake: no viewer starts).
 TEST_F(DesktopHost, ShareKeepsEveryEarlierCopyAndOpensTheNewOne) {

@@ -63,3 +63,14 @@ TEST(HostCalls, EachCallReachesItsHookOrIsRefusedWithOneLine) {
         EXPECT_EQ(lines.size(), c.logged ? 1u : 0u) << c.what;
     }
 }
+
+TEST(HostCalls, SharedNamesMustBePlainFileNames) {
+    struct Case {
+        const char* arg;
+        const char* name;
+    };
+    for (Case c : {Case{"/Tovelin_girl1.png", "Tovelin_girl1.png"}, Case{"/../etc/passwd", ""},
+                   Case{"Tovelin_girl1.png", ""}, Case{"/a/b.png", ""}, Case{"/", ""}, Case{"//x.png", ""}}) {
+        EXPECT_EQ(hosts::SharedPictureName(c.arg), c.name) << c.arg;
+    }
+}
