@@ -39,6 +39,8 @@ public:
     // A job nobody needs any more is skipped if it has not started.
     void cancel();
     bool isDone() const { return _state.load() == DONE; }
+    // Done and the picture did not decode (error says why).
+    bool failed() const { return isDone() && !_ok; }
 
     // Valid after wait() returned true: premultiplied RGBA8 and its facts.
     Image image;

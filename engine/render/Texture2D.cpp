@@ -51,6 +51,8 @@ void Texture2D::decodeInBackground(DecodeQueue& queue) {
 
 bool Texture2D::pixelsReady() const { return hasPixels() || (_pending && _pending->isDone()); }
 
+bool Texture2D::decodeFailed() const { return _pending && _pending->failed(); }
+
 bool Texture2D::takePending() {
     std::shared_ptr<DecodeJob> job = std::move(_pending);
     _pending.reset();

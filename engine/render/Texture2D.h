@@ -49,6 +49,9 @@ public:
     void decodeInBackground(DecodeQueue& queue);
     // Pixels there, or decoded and waiting to be taken (ensurePixels won't block).
     bool pixelsReady() const;
+    // Its background decoding ended in failure, not taken yet (the texture
+    // turns broken, and says so, when its pixels are first needed).
+    bool decodeFailed() const;
     bool hasPixels() const { return !_pixels.empty(); }
     bool isBroken() const { return _broken; }
     const std::vector<std::uint8_t>& getPixels() const { return _pixels; }  // premultiplied RGBA8
