@@ -32,7 +32,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     }
     _textures.emplace(fullPath, texture);
     if (_decodeInBackground) {
-        startDecoding(*texture);
+        texture->decodeInBackground(queue());
         return texture;
     }
     // A texture that fails to decode logs the reason itself, once.
@@ -43,12 +43,12 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     return texture;
 }
 
-void TextureCache::startDecoding(Texture2D& texture) {
+DecodeQueue& TextureCache::queue() {
     if (!_queue) {
         _queue = std::make_unique<DecodeQueue>(_decodeWorkers);
         _queue->setPace(_decodePace);
     }
-    texture.decodeInBackground(*_queue);
+    return *_queue;
 }
 
 void TextureCache::preload(const std::vector<std::string>& names) {
@@ -66,7 +66,7 @@ bool TextureCache::preloadOne(const std::string& name) {
     _textures.emplace(fullPath, texture);
     _preloaded.emplace(fullPath, kPreloadSweeps);
     // Never decoded on the spot: the frame that preloads must not pay for it.
-    if (_decodeInBackground) startDecoding(*texture);
+    if (_decodeInBackground) texture->decodeInSlices(queue());
     return true;
 }
 
@@ -133,7 +133,10 @@ void TextureCache::prepareDecoded(Renderer& renderer, double budgetMs) {
             if (!preloadOne(name)) _preloadLater.push_back(name);
     }
     if (!_decodeInBackground) return;
-    if (_queue) _queue->runQueued(budgetMs);
+    if (_queue) {
+        _queue->runSlices(kPreloadPace);
+        _queue->runQueued(budgetMs);
+    }
     const auto start = std::chrono::steady_clock::now();
     for (auto& [path, texture] : _textures) {
         if (texture->isUploaded() || texture->isBroken() || !texture->pixelsReady()) continue;

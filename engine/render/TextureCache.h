@@ -33,9 +33,11 @@ public:
     // A full path, or a name as addImage takes it; null when not cached (or broken).
     Texture2D* getTextureForKey(const std::string& key) const;
     // Pictures a screen still to come will ask for, added ahead of its ask
-    // so that its first frame finds them decoded and uploaded: decoding
-    // starts as addImage's does (paced), prepareDecoded uploads them between
-    // frames. A name not there, or not yet (data still on its way), or
+    // so that its first frame finds them decoded and uploaded: each
+    // prepareDecoded decodes kPreloadPace pixels of them on this thread
+    // (counted in frames, so done after as many frames whether the frames
+    // take microseconds or milliseconds) and uploads what is decoded. A
+    // name not there, or not yet (data still on its way), or
     // unreadable is passed over quietly: the screen's own ask reports it,
     // once, as ever. Names not there are looked for again before each
     // upload slice, until the next sweep. Until the screen asks for it, a
@@ -43,6 +45,9 @@ public:
     // changes (one that does not lead to its screen), not more.
     void preload(const std::vector<std::string>& names);
     static constexpr int kPreloadSweeps = 2;
+    // About 0.2 ms of a core a frame: the home screen's 1.5 million pixels
+    // within some 45 of the splash's 180 frames.
+    static constexpr std::uint64_t kPreloadPace = 32768;
     // Preloaded pictures not asked for yet.
     std::size_t preloadedCount() const { return _preloaded.size(); }
     // Hands decoded pictures to the renderer for upload until the budget of
@@ -85,7 +90,7 @@ public:
 private:
     // False while the name is not there (to look for again).
     bool preloadOne(const std::string& name);
-    void startDecoding(Texture2D& texture);
+    DecodeQueue& queue();
 
     FileUtils& _files;
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;

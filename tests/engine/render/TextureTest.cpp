@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/DecodeQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -463,4 +464,35 @@ TEST_F(TextureFixture, SweepKeepsAPreloadUntilItsScreenCameOrTwoChangesWent) {
     EXPECT_EQ(cache.removeUnusedTextures(), 1u);
     EXPECT_EQ(cache.size(), 0u);
     EXPECT_TRUE(logLines.empty());
+}
+
+// Sliced jobs are the submitting thread's: the worker never takes one, each
+// runSlices call decodes about its allowance of rows, in order, and a wait
+// finishes the job there and then.
+TEST_F(TextureFixture, SlicedJobsDecodeAtTheirAllowanceOnTheirOwnThread) {
+    DecodeQueue queue(1);
+    auto first = queue.submitSliced((root / "a" / "rgba.png").string());
+    auto second = queue.submitSliced((root / "b" / "rgb.png").string());
+    auto cut = queue.submitSliced((root / "a" / "cut.png").string());
+    queue.submit((root / "b" / "rgba.png").string())->wait();  // the worker runs, and leaves these
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(queue.runSlices(256), 3u);  // 8 of the 32 rows a call
+        EXPECT_FALSE(first->isDone());
+    }
+    EXPECT_EQ(queue.runSlices(256), 2u);
+    ASSERT_TRUE(first->isDone() && first->wait());
+    EXPECT_FALSE(second->isDone());
+    EXPECT_EQ(queue.runSlices(256), 2u);
+    EXPECT_TRUE(second->wait());  // the rest at once
+    EXPECT_EQ(queue.runSlices(0), 1u);  // gone from the queue, with no allowance spent
+    Image direct;
+    ASSERT_TRUE(direct.initWithFile((root / "a" / "rgba.png").string()));
+    direct.premultiplyAlpha();
+    EXPECT_EQ(first->image.pixels(), direct.pixels());
+    EXPECT_EQ(second->image.width(), 32u);
+    while (queue.runSlices(1 << 20) > 0) {
+    }
+    EXPECT_TRUE(cut->isDone());
+    EXPECT_FALSE(cut->wait());
+    EXPECT_FALSE(cut->error.empty());
 }

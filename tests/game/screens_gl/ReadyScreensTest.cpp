@@ -1,7 +1,8 @@
 // A screen change the game waits for arrives ready: the splash preloads the
 // home screen's pictures, so by its last frame they are decoded and on the
-// GPU, and the home screen's sprites draw those very textures. Decoding in
-// the frames' own slices (no decode threads), so it ends at a count of frames.
+// GPU, and the home screen's sprites draw those very textures. A preload
+// decodes in the frames' own slices, so this holds however fast the frames
+// go (here far faster than the game's 60 a second).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -22,7 +23,6 @@ TEST_F(ReadyScreens, TheHomeScreensFirstFrameFindsItsPicturesUploaded) {
     std::vector<Frame> frames;
     SessionOptions options;
     options.renderer = "gl";
-    options.launch = false;
     options.afterFrame = [&](engine::Platform& platform) {
         Frame f{RunningScreenName(platform.director()), {}};
         const engine::TextureCache& cache = *platform.director().getTextureCache();
@@ -32,8 +32,6 @@ TEST_F(ReadyScreens, TheHomeScreensFirstFrameFindsItsPicturesUploaded) {
     };
     auto& s = start(std::move(options));
     ASSERT_NE(dynamic_cast<engine::GLRenderer*>(director().getRenderer()), nullptr);
-    director().getTextureCache()->setDecodeWorkers(0);
-    s.launch();
     s.wait(3.1);
     ASSERT_EQ(screenName(), "HomeScreen");
 
