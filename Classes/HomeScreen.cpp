@@ -7,6 +7,12 @@
 
 using namespace engine;
 
+std::vector<std::string> HomeScreen::Pictures() {
+    std::vector<std::string> names = {kBackground, kCharacter, kPlay, kSoundOn, kMoreApps, kTitle};
+    if (!isBG_Sound) names.push_back(kSoundOff);
+    return names;
+}
+
 Scene* HomeScreen::createScene() { return CreateScreenScene<HomeScreen>(); }
 HomeScreen* HomeScreen::create() { return CreateScreen<HomeScreen>(); }
 
@@ -17,10 +23,10 @@ bool HomeScreen::init() {
     const float sx = LayoutSX(), sy = LayoutSY(), u = LayoutU();
     const double inset = 2.6 * QVX_I5_Height;
 
-    PlaceSprite(bg_sprite, "bg_sprite", "Bg_Home_Screen.png", Vec2(sx * 384, sy * 512), this, 0);
+    PlaceSprite(bg_sprite, "bg_sprite", kBackground, Vec2(sx * 384, sy * 512), this, 0);
     Place(pollen_particles, ParticleSystem::create("p0_allScreenSexyPollen.plist"), "pollen_particles",
           Vec2(sx * 384, sy * 512), u, this, 0);
-    PlaceSprite(character_sprite, "character_sprite", "HS_Character.png", Vec2(sx * 583, sy * 114), this, 0);
+    PlaceSprite(character_sprite, "character_sprite", kCharacter, Vec2(sx * 583, sy * 114), this, 0);
 
     // The entrance: wait, slide 1024 units in over 1 s, two small jumps in place.
     auto entrance = [sy](float wait, Vec2 by, Vec2 from) {
@@ -28,25 +34,25 @@ bool HomeScreen::init() {
                                 JumpBy::create(1.0f, Vec2(0, 0), sy * 30, 2));
     };
 
-    play_btn = Sprite::create("img_btn_Play.png");
+    play_btn = Sprite::create(kPlay);
     play_btn->setName("play_btn");
     play_btn->setPosition(sx * 312, static_cast<float>(sy * 471 - 1024 - inset));
     play_btn->setScale(sx, sy);
     addChild(play_btn, 0);
     play_btn->runAction(entrance(0.5f, Vec2(0, 1024), play_btn->getPosition()));
 
-    sound_btn = Sprite::create("img_btn_Sound_On.png");
+    sound_btn = Sprite::create(kSoundOn);
     sound_btn->setName("sound_btn");
     sound_btn->setPosition(sx * 125 - 1024, static_cast<float>(sy * 330 - inset));
     sound_btn->setScale(sx, sy);
     addChild(sound_btn, 0);
     sound_btn->runAction(entrance(0.6f, Vec2(1024, 0), sound_btn->getPosition()));
 
-    PlaceSprite(moreapp_btn, "moreapp_btn", "img_btn_moreapp.png",
+    PlaceSprite(moreapp_btn, "moreapp_btn", kMoreApps,
                 Vec2(sx * 125 - 1024, static_cast<float>(sy * 620 - inset)), this, 0);
     moreapp_btn->runAction(entrance(0.9f, Vec2(1024, 0), moreapp_btn->getPosition()));
 
-    title_sprite = Sprite::create("Game_Title.png");
+    title_sprite = Sprite::create(kTitle);
     title_sprite->setName("title_sprite");
     title_sprite->setPosition(sx * 392, static_cast<float>(sy * 834 + 1024 + inset));
     title_sprite->setScale(sx, sy);
@@ -67,7 +73,7 @@ bool HomeScreen::init() {
 
     if (!isBG_Sound) {
         AudioEngine::getInstance()->setBackgroundMusicVolume(0);
-        sound_btn->setTexture("img_btn_Sound_Off.png");
+        sound_btn->setTexture(kSoundOff);
     }
 
     scheduleOnce([this](float) { Load_Service(); }, 1.0f, "Load_Service");
@@ -108,11 +114,11 @@ bool HomeScreen::onTouchBegan(Touch* touch, Event*) {
         if (isBG_Sound) {
             isBG_Sound = false;
             AudioEngine::getInstance()->setBackgroundMusicVolume(0);
-            sound_btn->setTexture("img_btn_Sound_Off.png");
+            sound_btn->setTexture(kSoundOff);
         } else {
             isBG_Sound = true;
             AudioEngine::getInstance()->setBackgroundMusicVolume(0.5f);
-            sound_btn->setTexture("img_btn_Sound_On.png");
+            sound_btn->setTexture(kSoundOn);
         }
     } else if (title_sprite->getBoundingBox().containsPoint(touch_location) &&
                bg_sprite->getNumberOfRunningActions() == 0) {

@@ -2,6 +2,9 @@
 // in and bounce, pollen drifting over everything, the background music.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/input/Event.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
@@ -10,6 +13,18 @@
 
 class HomeScreen : public engine::Layer {
 public:
+    // Its pictures, named here once: init puts them up, and the screen before
+    // it preloads the same list (Pictures) so the first frame finds them ready.
+    static constexpr const char* kBackground = "Bg_Home_Screen.png";
+    static constexpr const char* kCharacter = "HS_Character.png";
+    static constexpr const char* kPlay = "img_btn_Play.png";
+    static constexpr const char* kSoundOn = "img_btn_Sound_On.png";
+    static constexpr const char* kSoundOff = "img_btn_Sound_Off.png";
+    static constexpr const char* kMoreApps = "img_btn_moreapp.png";
+    static constexpr const char* kTitle = "Game_Title.png";
+    // What init will ask for with the shared state as it is now.
+    static std::vector<std::string> Pictures();
+
     static engine::Scene* createScene();
     static HomeScreen* create();
 

@@ -6,6 +6,7 @@
 #include "GameState.h"
 #include "HomeScreen.h"
 #include "engine/core/Director.h"
+#include "engine/render/TextureCache.h"
 
 engine::Scene* SplashScreen::createScene() {
     auto* scene = engine::Scene::create();
@@ -33,6 +34,10 @@ bool SplashScreen::init() {
     splash_sprite->setScale(LayoutU());
     addChild(splash_sprite, 0);
     scheduleOnce([this](float) { RedirectHome(); }, 3.0f, "RedirectHome");
+    // Once the splash is up, the home screen's pictures decode and upload a
+    // little each frame, so the change finds them ready.
+    scheduleOnce([](float) { engine::Director::getInstance()->getTextureCache()->preload(HomeScreen::Pictures()); },
+                 kPreloadAt, "PreloadHome");
     return true;
 }
 

@@ -164,10 +164,14 @@ void Director::mainLoop(float dt) {
         if (auto* t = getTransition()) t->step(dt);
     }
     AutoreleasePool::current().clear();
+    // A screen that went leaves pictures nothing holds any more. They go the
+    // frame after the change is over: the new screen's first frame, which
+    // draws all of it, does not also pay for freeing them.
+    if (_sweepDue && !_nextScene && !getTransition()) _textureCache->removeUnusedTextures();
+    _sweepDue = false;
     if (_nextScene) {
         setNextScene();
-        // A screen that went leaves pictures nothing holds any more.
-        if (!getTransition()) _textureCache->removeUnusedTextures();
+        _sweepDue = !getTransition();
     }
     releaseInputHoldIfSettled();
     _frameSlices.run();

@@ -2,9 +2,10 @@
 // action manager, event dispatcher, texture and program caches, renderer).
 // Exactly one scene runs; replaceScene takes effect between frames. One
 // frame: the decode threads' allowance → dispatch queued input → scheduler
-// (updates, timers, actions) → drain the autorelease pool → switch scene if
-// one is pending (once a change is over, the cached pictures no scene holds
-// are let go) → a slice of each frame task (FrameSlices) → draw.
+// (updates, timers, actions) → drain the autorelease pool → let go of the
+// cached pictures no scene holds if a change was over by the frame before
+// → switch scene if one is pending → a slice of each frame task
+// (FrameSlices) → draw.
 #pragma once
 
 #include <cstdint>
@@ -123,6 +124,7 @@ private:
     bool _paused = false;
     bool _ended = false;
     bool _displayStats = false;
+    bool _sweepDue = false;  // a change ended last frame: removeUnusedTextures this one
     std::uint64_t _frames = 0;
     double _totalTime = 0;
     Director* _previousInstance = nullptr;

@@ -93,6 +93,10 @@ std::string FileUtils::fullPathInSearchPaths(const std::string& relativeName) co
     return "";
 }
 
+std::string FileUtils::lookAhead(const std::string& relativeName) const {
+    return FileUtils::fullPathInSearchPaths(relativeName);
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
     if (isSafeRelativeName(name)) return fullPathInSearchPaths(name);

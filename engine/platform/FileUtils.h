@@ -29,6 +29,11 @@ public:
     // Resolves only inside the search paths: no absolute paths, no "..".
     // Every lookup of a data name comes through here.
     virtual std::string fullPathInSearchPaths(const std::string& relativeName) const;
+    // The same lookup made ahead of a screen's own ask (a preload): "" when
+    // the file is not there, or not yet (data still on its way). Not an ask:
+    // what follows the asks (the record of opened files, the browser's
+    // arriving data) sees only the screen's own, later.
+    virtual std::string lookAhead(const std::string& relativeName) const;
     virtual bool isFileExist(const std::string& fullPath) const;
     // Whole file; false (out empty, the reason in error) when it cannot be
     // read, is not a regular file or is larger than maxBytes.

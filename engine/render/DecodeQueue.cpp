@@ -40,9 +40,41 @@ bool DecodeJob::decode(Image& out, bool paced) {
     return rows.take(out);
 }
 
+DecodeJob::~DecodeJob() = default;
+
 void DecodeJob::run(bool paced) {
     Image decoded;
     const bool ok = decode(decoded, paced);
+    finish(ok, decoded);
+}
+
+bool DecodeJob::step(std::uint64_t pixels) {
+    const int state = _state.load();
+    if (state == DONE || state == CANCELLED) return true;
+    if (state == QUEUED) {
+        claim();
+        _rows = std::make_unique<PngRowDecoder>();
+        if (!_rows->open(_path, &error)) {
+            Image none;
+            finish(false, none);
+            return true;
+        }
+    }
+    const std::uint32_t width = std::max(1u, _rows->width());
+    const auto rows = static_cast<std::uint32_t>(std::clamp<std::uint64_t>(pixels / width, 1, _rows->height() + 1u));
+    Image decoded;
+    if (!_rows->step(rows, &error)) {
+        finish(false, decoded);
+        return true;
+    }
+    if (!_rows->done()) return false;
+    const bool ok = _rows->take(decoded);
+    finish(ok, decoded);
+    return true;
+}
+
+void DecodeJob::finish(bool ok, Image& decoded) {
+    _rows.reset();
     if (ok) {
         decoded.premultiplyAlpha();
         opaque = decoded.isFullyOpaque();
@@ -60,6 +92,11 @@ void DecodeJob::run(bool paced) {
 }
 
 bool DecodeJob::wait() {
+    if (_sliced) {  // this thread's own: the rest now
+        while (!step(UINT64_MAX)) {
+        }
+        return _state.load() == DONE && _ok;
+    }
     if (!isDone()) {
         if (auto pace = _pace.lock()) {
             {
@@ -153,6 +190,28 @@ std::shared_ptr<DecodeJob> DecodeQueue::submit(const std::string& path) {
     }
     _pace->wake.notify_one();
     return job;
+}
+
+std::shared_ptr<DecodeJob> DecodeQueue::submitSliced(const std::string& path) {
+    auto job = std::make_shared<DecodeJob>(path);
+    job->_sliced = true;
+    _sliced.push_back(job);
+    return job;
+}
+
+std::size_t DecodeQueue::runSlices(std::uint64_t pixels) {
+    while (!_sliced.empty()) {
+        DecodeJob& job = *_sliced.front();
+        // Done (its texture waited for it), or nobody wants it any more.
+        if (job.isDone() || job._state.load() == DecodeJob::CANCELLED || _sliced.front().use_count() == 1) {
+            _sliced.pop_front();
+            continue;
+        }
+        if (pixels == 0) break;
+        if (job.step(pixels)) _sliced.pop_front();
+        pixels = 0;  // one step a call spends the allowance
+    }
+    return _sliced.size();
 }
 
 std::shared_ptr<DecodeJob> DecodeQueue::takeNext() {

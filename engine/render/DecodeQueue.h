@@ -11,6 +11,10 @@
 // large picture spreads over frames). A frame that waits for a picture
 // lifts the limit until the next allowance: it is stalled anyway, and the
 // workers help.
+// Sliced jobs (pictures wanted ahead, a coming screen's) are the workers'
+// never: the thread that submits them decodes them a slice of rows at a
+// time in the frames' own slices (runSlices), so they end at a count of
+// frames whatever the cores, and a wait finishes one at once.
 #pragma once
 
 #include <atomic>
@@ -32,6 +36,7 @@ class DecodeQueue;
 class DecodeJob {
 public:
     explicit DecodeJob(std::string path) : _path(std::move(path)) {}
+    ~DecodeJob();
 
     // Blocks until the result is there (running the job here if it is still
     // queued). True when the picture decoded.
@@ -39,6 +44,8 @@ public:
     // A job nobody needs any more is skipped if it has not started.
     void cancel();
     bool isDone() const { return _state.load() == DONE; }
+    // Done and the picture did not decode (error says why).
+    bool failed() const { return isDone() && !_ok; }
 
     // Valid after wait() returned true: premultiplied RGBA8 and its facts.
     Image image;
@@ -55,6 +62,12 @@ private:
     // paced: a worker's run, a slice of rows at a time as the pace allows.
     void run(bool paced = false);
     bool decode(Image& out, bool paced);
+    // A sliced job: about `pixels` more rows (at least one); true once done.
+    bool step(std::uint64_t pixels);
+    void finish(bool ok, Image& decoded);
+
+    bool _sliced = false;
+    std::unique_ptr<PngRowDecoder> _rows;  // a sliced job's decoder, between its steps
 
     struct Pace;  // the queue's allowance, which a wait lifts
     std::string _path;
@@ -76,6 +89,12 @@ public:
     DecodeQueue& operator=(const DecodeQueue&) = delete;
 
     std::shared_ptr<DecodeJob> submit(const std::string& path);
+    // A job no worker takes: runSlices() decodes it on this thread. Both,
+    // and the job's wait(), only from the thread that submits.
+    std::shared_ptr<DecodeJob> submitSliced(const std::string& path);
+    // Decodes about `pixels` of the sliced jobs, in the order submitted (at
+    // least a slice when any is left). Returns how many are left.
+    std::size_t runSlices(std::uint64_t pixels);
     // Pixels the workers may start decoding a frame; 0 (the default): no limit.
     void setPace(std::uint64_t pixelsPerFrame);
     // A new frame: its allowance (a debt left by an overdrawn job is kept,
@@ -96,6 +115,7 @@ private:
     unsigned _workerCount;
     std::vector<std::thread> _threads;
     std::deque<std::shared_ptr<DecodeJob>> _jobs;
+    std::deque<std::shared_ptr<DecodeJob>> _sliced;  // the submitting thread's alone
     std::shared_ptr<DecodeJob::Pace> _pace;  // its mutex guards _jobs too
 };
 

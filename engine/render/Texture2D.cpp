@@ -49,7 +49,14 @@ void Texture2D::decodeInBackground(DecodeQueue& queue) {
     _pending = queue.submit(_path);
 }
 
+void Texture2D::decodeInSlices(DecodeQueue& queue) {
+    if (hasPixels() || _broken || !_fromFile || _pending) return;
+    _pending = queue.submitSliced(_path);
+}
+
 bool Texture2D::pixelsReady() const { return hasPixels() || (_pending && _pending->isDone()); }
+
+bool Texture2D::decodeFailed() const { return _pending && _pending->failed(); }
 
 bool Texture2D::takePending() {
     std::shared_ptr<DecodeJob> job = std::move(_pending);

@@ -47,8 +47,14 @@ public:
     // Starts decoding on the queue's workers; ensurePixels() then waits for
     // (or finishes) that job instead of decoding from scratch.
     void decodeInBackground(DecodeQueue& queue);
+    // The same as a sliced job: the queue's runSlices decodes it on this
+    // thread over frames (a picture wanted ahead).
+    void decodeInSlices(DecodeQueue& queue);
     // Pixels there, or decoded and waiting to be taken (ensurePixels won't block).
     bool pixelsReady() const;
+    // Its background decoding ended in failure, not taken yet (the texture
+    // turns broken, and says so, when its pixels are first needed).
+    bool decodeFailed() const;
     bool hasPixels() const { return !_pixels.empty(); }
     bool isBroken() const { return _broken; }
     const std::vector<std::uint8_t>& getPixels() const { return _pixels; }  // premultiplied RGBA8

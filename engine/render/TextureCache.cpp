@@ -1,8 +1,10 @@
 // TextureCache: resolves names through FileUtils and keeps one texture per
 // full path. Broken textures stay cached (as null results) so a bad file is
-// read and reported once, until removeAllTextures().
+// read and reported once, until removeAllTextures(). A preload looks names
+// up ahead (FileUtils::lookAhead), reports nothing and caches nothing broken.
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/base/Log.h"
@@ -18,6 +20,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
         return nullptr;
     }
     if (auto it = _textures.find(fullPath); it != _textures.end()) {
+        _preloaded.erase(fullPath);  // its screen came: its nodes hold it from now on
         return it->second->isBroken() ? nullptr : it->second.get();
     }
     std::string error;
@@ -29,11 +32,7 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
     }
     _textures.emplace(fullPath, texture);
     if (_decodeInBackground) {
-        if (!_queue) {
-            _queue = std::make_unique<DecodeQueue>(_decodeWorkers);
-            _queue->setPace(_decodePace);
-        }
-        texture->decodeInBackground(*_queue);
+        texture->decodeInBackground(queue());
         return texture;
     }
     // A texture that fails to decode logs the reason itself, once.
@@ -42,6 +41,33 @@ Texture2D* TextureCache::addImage(const std::string& fileName) {
         return nullptr;
     }
     return texture;
+}
+
+DecodeQueue& TextureCache::queue() {
+    if (!_queue) {
+        _queue = std::make_unique<DecodeQueue>(_decodeWorkers);
+        _queue->setPace(_decodePace);
+    }
+    return *_queue;
+}
+
+void TextureCache::preload(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (!preloadOne(name) && std::find(_preloadLater.begin(), _preloadLater.end(), name) == _preloadLater.end())
+            _preloadLater.push_back(name);
+}
+
+bool TextureCache::preloadOne(const std::string& name) {
+    const std::string fullPath = _files.lookAhead(name);
+    if (fullPath.empty()) return false;
+    if (_textures.count(fullPath)) return true;  // asked for already (or preloaded)
+    Texture2D* texture = Texture2D::createFromFile(fullPath);
+    if (!texture) return true;  // unreadable: the screen's ask reports it
+    _textures.emplace(fullPath, texture);
+    _preloaded.emplace(fullPath, kPreloadSweeps);
+    // Never decoded on the spot: the frame that preloads must not pay for it.
+    if (_decodeInBackground) texture->decodeInSlices(queue());
+    return true;
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
@@ -55,12 +81,24 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
     return it->second->isBroken() ? nullptr : it->second.get();
 }
 
-void TextureCache::removeAllTextures() { _textures.clear(); }
+void TextureCache::removeAllTextures() {
+    _textures.clear();
+    _preloaded.clear();
+    _preloadLater.clear();
+}
 
 std::size_t TextureCache::removeUnusedTextures() {
+    _preloadLater.clear();  // a screen change came: the screen asks for itself now
     std::size_t removed = 0;
     for (auto it = _textures.begin(); it != _textures.end();) {
         const Texture2D& t = *it->second;
+        if (auto mark = _preloaded.find(it->first); mark != _preloaded.end()) {
+            if (--mark->second > 0) {  // its screen may still come
+                ++it;
+                continue;
+            }
+            _preloaded.erase(mark);
+        }
         if (!t.isBroken() && t.getReferenceCount() == 1) {
             it = _textures.erase(it);
             ++removed;
@@ -88,11 +126,23 @@ void TextureCache::beginFrame() {
 }
 
 void TextureCache::prepareDecoded(Renderer& renderer, double budgetMs) {
+    if (!_preloadLater.empty()) {
+        std::vector<std::string> names;
+        names.swap(_preloadLater);
+        for (const std::string& name : names)
+            if (!preloadOne(name)) _preloadLater.push_back(name);
+    }
     if (!_decodeInBackground) return;
-    if (_queue) _queue->runQueued(budgetMs);
+    if (_queue) {
+        _queue->runSlices(kPreloadPace);
+        _queue->runQueued(budgetMs);
+    }
     const auto start = std::chrono::steady_clock::now();
     for (auto& [path, texture] : _textures) {
         if (texture->isUploaded() || texture->isBroken() || !texture->pixelsReady()) continue;
+        // A preloaded picture that failed to decode waits for its screen's
+        // ask, which reports it then, as if it had not been preloaded.
+        if (texture->decodeFailed() && _preloaded.count(path)) continue;
         renderer.prepareTexture(texture.get());
         if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >= budgetMs)
             return;

@@ -1,7 +1,8 @@
 // TextureCache: one texture per full path. A missing or broken picture is
 // logged once (by name) and gives null; callers draw nothing for it.
 // removeAllTextures() forgets every entry; textures still held by nodes live
-// on. removeUnusedTextures() forgets those nothing else holds.
+// on. removeUnusedTextures() forgets those nothing else holds. preload()
+// adds a coming screen's pictures ahead of its ask, quietly.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/render/DecodeQueue.h"
@@ -30,6 +32,24 @@ public:
     Texture2D* addImage(const std::string& fileName);
     // A full path, or a name as addImage takes it; null when not cached (or broken).
     Texture2D* getTextureForKey(const std::string& key) const;
+    // Pictures a screen still to come will ask for, added ahead of its ask
+    // so that its first frame finds them decoded and uploaded: each
+    // prepareDecoded decodes kPreloadPace pixels of them on this thread
+    // (counted in frames, so done after as many frames whether the frames
+    // take microseconds or milliseconds) and uploads what is decoded. A
+    // name not there, or not yet (data still on its way), or
+    // unreadable is passed over quietly: the screen's own ask reports it,
+    // once, as ever. Names not there are looked for again before each
+    // upload slice, until the next sweep. Until the screen asks for it, a
+    // preloaded picture outlives kPreloadSweeps - 1 sweeps of screen
+    // changes (one that does not lead to its screen), not more.
+    void preload(const std::vector<std::string>& names);
+    static constexpr int kPreloadSweeps = 2;
+    // About 0.2 ms of a core a frame: the home screen's 1.5 million pixels
+    // within some 45 of the splash's 180 frames.
+    static constexpr std::uint64_t kPreloadPace = 32768;
+    // Preloaded pictures not asked for yet.
+    std::size_t preloadedCount() const { return _preloaded.size(); }
     // Hands decoded pictures to the renderer for upload until the budget of
     // milliseconds is spent; the director calls it between frames. Without
     // decode threads it first decodes queued pictures for as long again.
@@ -68,9 +88,15 @@ public:
     static constexpr std::uint64_t kDecodePace = 300000;
 
 private:
+    // False while the name is not there (to look for again).
+    bool preloadOne(const std::string& name);
+    DecodeQueue& queue();
+
     FileUtils& _files;
     std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
     std::unordered_set<std::string> _reported;  // names already logged as missing or broken
+    std::unordered_map<std::string, int> _preloaded;  // full path -> sweeps it may still outlive
+    std::vector<std::string> _preloadLater;           // names not there yet
     bool _decodeOnLoad = false;
     bool _decodeInBackground = false;
     unsigned _decodeWorkers = DecodeQueue::defaultWorkers();

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "HomeScreen.h"
 #include "OpenedFiles.h"
 #include "support/GameFixture.h"
 
@@ -36,6 +37,8 @@ TEST_F(OpenedFilesRecord, NamesEachFileOnceWithTheScreenBeingBuilt) {
         {"makeup_hairuse_1.png", "MakeUpView"}, // built by the level screen's timer
     };
     for (const auto& [name, screen] : expected) EXPECT_EQ(screenOf[name], screen) << name;
+    // Preloaded by the splash, yet the home screen's: only its own ask counts.
+    for (const std::string& name : HomeScreen::Pictures()) EXPECT_EQ(screenOf[name], "HomeScreen") << name;
 
     ASSERT_GE(opened.changes().size(), 4u);
     const auto& last = opened.changes().back();

@@ -16,6 +16,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/render/DecodeQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -367,4 +368,131 @@ TEST_F(TextureFixture, PacedDecodingSlicesALargePictureAndFinishesItWhenNeeded) 
     RefPtr<Texture2D> direct = Texture2D::createFromFile((root / "a" / "large.png").string());
     ASSERT_TRUE(direct->ensurePixels());
     EXPECT_EQ(large->getPixels(), direct->getPixels());
+}
+
+// Lookups that remember what was asked for (as the record of opened files and
+// the browser's arriving data follow the asks).
+class AskingFiles : public FileUtils {
+public:
+    std::string fullPathInSearchPaths(const std::string& name) const override {
+        asked.push_back(name);
+        return FileUtils::fullPathInSearchPaths(name);
+    }
+    mutable std::vector<std::string> asked;
+};
+
+// Takes the decoded pixels between frames, as an uploading renderer does;
+// draws nothing.
+struct TakingRenderer final : Renderer {
+    bool prepareTexture(Texture2D* texture) override { return texture->ensurePixels(); }
+    const char* name() const override { return "taking"; }
+    bool drawsPixels() const override { return false; }
+    void beginFrame(const Size&, const Color4F&) override {}
+    void endFrame() override {}
+    void submitQuads(Texture2D*, GLProgramState*, const BlendFunc&, const Quad*, std::size_t) override {}
+    void submitColorQuad(const Quad&) override {}
+    void pushClip(const Rect&) override {}
+    void popClip() override {}
+    std::unique_ptr<RenderTargetBackend> createRenderTarget(int, int) override { return nullptr; }
+    void beginTarget(RenderTargetBackend&, bool, const Color4F&) override {}
+    void endTarget() override {}
+    RenderStats lastFrameStats() const override { return {}; }
+};
+
+// A preload asks for nothing and reports nothing: a name not there yet is
+// taken once it is there, and what is missing or broken is reported once
+// when the screen really asks, as without the preload.
+TEST_F(TextureFixture, PreloadIsQuietAndTheScreensAskReports) {
+    AskingFiles asking;
+    asking.setSearchPaths(files.getSearchPaths());
+    TextureCache cache(asking);
+    cache.setDecodeWorkers(0);
+    cache.setDecodeInBackground(true);
+    TakingRenderer renderer;
+    cache.preload({"rgba.png", "later.png", "nowhere.png", "garbage.png", "cut.png"});
+    EXPECT_EQ(cache.size(), 2u);  // rgba, cut (its header is fine)
+    cache.prepareDecoded(renderer, 1000.0);
+    writeFile(root / "b" / "later.png", picture(2));  // its data arrives
+    cache.prepareDecoded(renderer, 1000.0);
+    cache.prepareDecoded(renderer, 1000.0);
+    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_EQ(cache.preloadedCount(), 3u);
+    EXPECT_TRUE(asking.asked.empty());
+    EXPECT_TRUE(logLines.empty());
+
+    Texture2D* later = cache.getTextureForKey((root / "b" / "later.png").string());
+    ASSERT_NE(later, nullptr);
+    EXPECT_TRUE(later->pixelsReady());
+    EXPECT_EQ(cache.addImage("later.png"), later);  // the screen's ask finds it
+    EXPECT_EQ(cache.addImage("nowhere.png"), nullptr);
+    EXPECT_EQ(cache.addImage("garbage.png"), nullptr);
+    Texture2D* cut = cache.addImage("cut.png");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(logLines.size(), 2u);  // missing, and the header that is no PNG's
+    cache.prepareDecoded(renderer, 1000.0);  // the failed decode is taken now, and said
+    EXPECT_TRUE(cut->isBroken());
+    EXPECT_EQ(linesMentioning("missing picture: \"nowhere.png\""), 1u);
+    EXPECT_EQ(linesMentioning("broken picture: \"garbage.png\""), 1u);
+    EXPECT_EQ(linesMentioning("cut.png"), 1u);
+    EXPECT_EQ(logLines.size(), 3u);
+    EXPECT_EQ(asking.asked, (std::vector<std::string>{"later.png", "nowhere.png", "garbage.png", "cut.png"}));
+}
+
+// The sweep of a screen change keeps a preloaded picture nothing holds yet
+// through one change that does not lead to its screen, not two; once its
+// screen asked, it goes like any other when that screen went. Names not
+// there are no longer looked for after a sweep.
+TEST_F(TextureFixture, SweepKeepsAPreloadUntilItsScreenCameOrTwoChangesWent) {
+    TextureCache cache(files);
+    cache.preload({"rgba.png", "rgb.png", "nowhere.png"});
+    const std::string rgba = (root / "a" / "rgba.png").string(), rgb = (root / "b" / "rgb.png").string();
+    NullRenderer renderer;
+    EXPECT_EQ(cache.removeUnusedTextures(), 0u);  // a screen in between
+    EXPECT_EQ(cache.size(), 2u);
+
+    RefPtr<Texture2D> shown = cache.addImage("rgba.png");  // its screen came and holds it
+    ASSERT_EQ(shown.get(), cache.getTextureForKey(rgba));
+    pool.clear();
+    writeFile(root / "a" / "nowhere.png", picture(2));
+    cache.prepareDecoded(renderer, 1000.0);
+    EXPECT_EQ(cache.size(), 2u);  // not looked for since the sweep
+    EXPECT_EQ(cache.removeUnusedTextures(), 1u);  // the second change: rgb's screen never came
+    EXPECT_EQ(cache.getTextureForKey(rgb), nullptr);
+    EXPECT_EQ(cache.preloadedCount(), 0u);
+
+    shown.reset();  // its screen went
+    EXPECT_EQ(cache.removeUnusedTextures(), 1u);
+    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_TRUE(logLines.empty());
+}
+
+// Sliced jobs are the submitting thread's: the worker never takes one, each
+// runSlices call decodes about its allowance of rows, in order, and a wait
+// finishes the job there and then.
+TEST_F(TextureFixture, SlicedJobsDecodeAtTheirAllowanceOnTheirOwnThread) {
+    DecodeQueue queue(1);
+    auto first = queue.submitSliced((root / "a" / "rgba.png").string());
+    auto second = queue.submitSliced((root / "b" / "rgb.png").string());
+    auto cut = queue.submitSliced((root / "a" / "cut.png").string());
+    queue.submit((root / "b" / "rgba.png").string())->wait();  // the worker runs, and leaves these
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(queue.runSlices(256), 3u);  // 8 of the 32 rows a call
+        EXPECT_FALSE(first->isDone());
+    }
+    EXPECT_EQ(queue.runSlices(256), 2u);
+    ASSERT_TRUE(first->isDone() && first->wait());
+    EXPECT_FALSE(second->isDone());
+    EXPECT_EQ(queue.runSlices(256), 2u);
+    EXPECT_TRUE(second->wait());  // the rest at once
+    EXPECT_EQ(queue.runSlices(0), 1u);  // gone from the queue, with no allowance spent
+    Image direct;
+    ASSERT_TRUE(direct.initWithFile((root / "a" / "rgba.png").string()));
+    direct.premultiplyAlpha();
+    EXPECT_EQ(first->image.pixels(), direct.pixels());
+    EXPECT_EQ(second->image.width(), 32u);
+    while (queue.runSlices(1 << 20) > 0) {
+    }
+    EXPECT_TRUE(cut->isDone());
+    EXPECT_FALSE(cut->wait());
+    EXPECT_FALSE(cut->error.empty());
 }

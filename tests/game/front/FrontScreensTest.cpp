@@ -7,7 +7,9 @@
 #include "LevelScreen.h"
 #include "Loading_screen.h"
 #include "MakeUpView.h"
+#include "engine/core/Platform.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/HostBridge.h"
 #include "engine/render/TextureCache.h"
@@ -16,6 +18,27 @@ namespace {
 // The screens are squashed to 80 % of their height about the middle: a point
 // of the layer at y is seen in the window at this y.
 float W(float layerY) { return 512 + (layerY - 512) * 0.8f; }
+
+// Data without one file: neither an ask nor a look ahead finds it.
+class FilesWithout final : public engine::FileUtils {
+public:
+    explicit FilesWithout(std::string name) : _name(std::move(name)) {}
+    std::string fullPathInSearchPaths(const std::string& name) const override {
+        return name == _name ? "" : FileUtils::fullPathInSearchPaths(name);
+    }
+    std::string lookAhead(const std::string& name) const override {
+        return name == _name ? "" : FileUtils::lookAhead(name);
+    }
+
+private:
+    std::string _name;
+};
+
+int countLines(GameSession& s, const std::string& text) {
+    int n = 0;
+    for (const auto& line : s.logLines()) n += line.find(text) != std::string::npos;
+    return n;
+}
 
 int countHostCalls(GameSession& s, const std::string& method) {
     int n = 0;
@@ -290,4 +313,22 @@ TEST_F(FrontScreens, PicturesOfScreensThatWentAreReleased) {
     }
     EXPECT_LE(cache.bytes(), home + home / 20);
     EXPECT_LE(cache.size(), homeCount + 1);
+}
+
+// The splash preloads the home screen's pictures; one that is not there is
+// not reported then: the home screen's own ask reports it, once.
+TEST_F(FrontScreens, APictureMissingAtThePreloadIsReportedOnceWhenTheHomeScreenAsks) {
+    SessionOptions options;
+    options.configure = [](engine::PlatformConfig& config) {
+        config.files = std::make_unique<FilesWithout>(HomeScreen::kBackground);
+    };
+    auto& s = start(std::move(options));
+    const std::string missing = std::string("missing picture: \"") + HomeScreen::kBackground;
+    s.wait(2.9);
+    EXPECT_EQ(countLines(s, missing), 0);
+    EXPECT_GE(director().getTextureCache()->preloadedCount(), 5u);  // the others are in
+    s.wait(0.2);
+    ASSERT_EQ(screenName(), "HomeScreen");
+    s.wait(3);
+    EXPECT_EQ(countLines(s, missing), 1);
 }
