@@ -55,6 +55,11 @@ public:
 
     // Picking thumbnail i of category c (1 dress .. 5 props): the pick table.
     void PickItem(int category, int i);
+    // The thumbnail a lifted finger picks, given the touch in each family's
+    // container (item_touch's entries): false when none.
+    bool ItemAt(const std::vector<engine::Vec2>& touches, int& category, int& i);
+    // item_touch's entries for a touch at gl.
+    std::vector<engine::Vec2> ItemTouches(const engine::Vec2& gl);
 
     // Photo capture and sharing
     void capture_photo();

@@ -5,9 +5,12 @@
 // or the popup. Real taps through the dispatcher, real OpenGL ES.
 #include <gtest/gtest.h>
 
+#include "DressUpView.h"
+#include "MakeUpView.h"
 #include "SpriteWithHue.h"
 #include "engine/core/Director.h"
 #include "engine/render/GLProgram.h"
+#include "engine/render/TextureCache.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "support/GameFixture.h"
 
@@ -60,4 +63,54 @@ TEST_F(FirstDraws, NoFrameOfTheTourMeetsADrawStateForTheFirstTime) {
     }
     EXPECT_EQ(RunningScreenName(director()), "DressUpView");
     EXPECT_EQ(gl->linkedProgramCount(), linked) << "a program was linked on a frame";
+}
+
+// A finger held on an item, as a player's is for a few frames: the item's
+// picture is asked for as it goes down and is decoded and uploaded while it
+// is down, so the frame the finger lifts in, which shows it, uploads nothing.
+TEST_F(FirstDraws, AnItemsPictureIsReadyBeforeTheFingerLifts) {
+    SessionOptions options;
+    options.renderer = "gl";
+    auto& s = start(options);
+    auto* gl = dynamic_cast<engine::GLRenderer*>(director().getRenderer());
+    ASSERT_TRUE(gl);
+    auto* cache = director().getTextureCache();
+
+    auto press = [&](const char* what, float x, float y, const char* picture, auto worn) {
+        ASSERT_EQ(cache->getTextureForKey(picture), nullptr) << what << ": not asked for before the finger";
+        s.down(x, y);
+        s.frame();
+        engine::Texture2D* texture = cache->getTextureForKey(picture);
+        ASSERT_TRUE(texture) << what << ": asked for in the frame the finger went down";
+        // Decoded off the frame, then uploaded between frames: well within a
+        // second of a finger held down.
+        for (int i = 0; i < 60 && !texture->isUploaded(); ++i) s.frame();
+        EXPECT_TRUE(texture->isUploaded()) << what;
+        const std::size_t uploaded = gl->uploadedTextureCount();
+        s.up(x, y);
+        s.frame();
+        EXPECT_EQ(gl->uploadedTextureCount(), uploaded) << what << ": uploaded in the frame the finger lifted";
+        engine::Sprite* sprite = worn();
+        ASSERT_TRUE(sprite) << what;
+        EXPECT_EQ(sprite->getTexture(), texture) << what << ": worn in that frame";
+    };
+
+    s.wait(6.2);
+    s.tap(312, 387.68f);
+    s.wait(5);
+    s.tap(523, 688.64f);
+    s.wait(5);
+    press("make-up: hair 3", 703, 542.4f, "makeup_hairuse_3.png",
+          [&]() -> engine::Sprite* { return screenAs<MakeUpView>()->hair_sprite; });
+    s.wait(0.5);
+    for (int i = 0; i < 5; ++i) {
+        s.tap(712, 152.48f);
+        s.wait(1.05);
+    }
+    s.tap(675.4f, 958.72f);  // next
+    s.wait(4.2);
+    s.tap(95, 150.08f);  // the dresses
+    s.wait(1.2);
+    press("dress-up: dress 3", 527, 252, "dressup_dressuse_3.png",
+          [&]() -> engine::Sprite* { return screenAs<DressUpView>()->dress_sprite; });
 }
