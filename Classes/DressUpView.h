@@ -169,4 +169,9 @@ public:
     // finished look's buttons are on their way, so the tap finds them there.
     engine::RefPtr<engine::RenderTexture> photo_target;
     void PreparePhoto();
+    // The framed photo's target and its backdrop, made ready while the
+    // popup slides in, so its share button's frame finds them there; the
+    // target serves one share (a second share makes its own).
+    engine::RefPtr<engine::RenderTexture> framed_target;
+    void PrepareShare();
 };

@@ -114,3 +114,44 @@ TEST_F(FirstDraws, AnItemsPictureIsReadyBeforeTheFingerLifts) {
     press("dress-up: dress 3", 527, 252, "dressup_dressuse_3.png",
           [&]() -> engine::Sprite* { return screenAs<DressUpView>()->dress_sprite; });
 }
+
+// The popup's share draws the framed photo into a target over its backdrop:
+// both are made while the popup slides in, not in the share's frame.
+TEST_F(FirstDraws, ThePopupsShareFindsItsTargetAndBackdropReady) {
+    SessionOptions options;
+    options.renderer = "gl";
+    auto& s = start(options);
+    auto* cache = director().getTextureCache();
+    s.wait(6.2);
+    s.tap(312, 387.68f);
+    s.wait(5);
+    s.tap(523, 688.64f);
+    s.wait(5);
+    s.tap(703, 648);
+    s.wait(0.5);
+    for (int i = 0; i < 5; ++i) {
+        s.tap(712, 152.48f);
+        s.wait(1.05);
+    }
+    s.tap(675.4f, 958.72f);  // next
+    s.wait(4.2);
+    s.tap(690, 958.72f);  // done
+    s.wait(2);
+    s.tap(690, 958.72f);  // the camera
+    s.wait(1.2);
+    auto* studio = screenAs<DressUpView>();
+    ASSERT_TRUE(studio);
+    ASSERT_TRUE(studio->capture_popup_open);
+    ASSERT_TRUE(studio->framed_target);
+    engine::Texture2D* backdrop = cache->getTextureForKey("Zaraz.png");
+    ASSERT_TRUE(backdrop);
+    EXPECT_TRUE(backdrop->isUploaded());
+
+    s.down(384, 224);  // share
+    s.frame();
+    EXPECT_FALSE(studio->framed_target) << "the prepared target serves this share";
+    ASSERT_TRUE(studio->framed_photo_save);
+    s.up(384, 224);
+    s.wait(0.5);
+    EXPECT_TRUE(studio->framed_photo_saved);
+}
