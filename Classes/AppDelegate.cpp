@@ -2,6 +2,7 @@
 
 #include "GameState.h"
 #include "SplashScreen.h"
+#include "SpriteWithHue.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Platform.h"
@@ -46,6 +47,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     TraceLine(5);
     if (QVX_isIphone5) Btn_Scale_X = 1.05f;
     TraceLine(6);
+    SpriteWithHue::PrepareProgram();
     director->runWithScene(SplashScreen::createScene());
     return true;
 }

@@ -55,6 +55,11 @@ public:
 
     // Picking thumbnail i of category c (1 dress .. 5 props): the pick table.
     void PickItem(int category, int i);
+    // The thumbnail a lifted finger picks, given the touch in each family's
+    // container (item_touch's entries): false when none.
+    bool ItemAt(const std::vector<engine::Vec2>& touches, int& category, int& i);
+    // item_touch's entries for a touch at gl.
+    std::vector<engine::Vec2> ItemTouches(const engine::Vec2& gl);
 
     // Photo capture and sharing
     void capture_photo();
@@ -164,4 +169,9 @@ public:
     // finished look's buttons are on their way, so the tap finds them there.
     engine::RefPtr<engine::RenderTexture> photo_target;
     void PreparePhoto();
+    // The framed photo's target and its backdrop, made ready while the
+    // popup slides in, so its share button's frame finds them there; the
+    // target serves one share (a second share makes its own).
+    engine::RefPtr<engine::RenderTexture> framed_target;
+    void PrepareShare();
 };

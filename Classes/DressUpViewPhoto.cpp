@@ -8,7 +8,8 @@
 // captured pixels rather than reading them back. The camera's target and the
 // popup's own pictures are made ready ahead, and the cover's frames make the
 // captured pixels a texture and upload it, so the tap's frame and the
-// popup's first frame do little else.
+// popup's first frame do little else. The share's target and backdrop are
+// made ready while the popup slides in.
 #include <cstdio>
 #include <string>
 
@@ -30,6 +31,9 @@ namespace {
 constexpr const char* kPhoto = kSavedPhoto;
 constexpr const char* kFramedPhoto = kSavedFramedPhoto;
 constexpr const char* kTitle = "Congratulation!";
+constexpr const char* kShareBackdrop = "Zaraz.png";
+// Into the popup's 1 s slide: the share's target and backdrop are made ready.
+constexpr float kPrepareShareAfter = 0.3f;
 constexpr const char* kPopupPictures[] = {"img_transparent_black.png", "visit_Share_1.png", "image_Frame.png",
                                           "PA_close.png"};
 // The cover's frames after the tap's (at 60 a second): the capture is read
@@ -37,6 +41,12 @@ constexpr const char* kPopupPictures[] = {"img_transparent_black.png", "visit_Sh
 constexpr float kMakeTextureAfter = 0.045f, kUploadTextureAfter = 0.062f;
 
 std::string WritablePath(const char* name) { return FileUtils::getInstance()->getWritablePath() + name; }
+
+// Whether a target made earlier still has the window's size.
+bool FitsWindow(const RenderTexture* target) {
+    return target && target->getPixelsWide() == static_cast<int>(LayoutSX() * 768) &&
+           target->getPixelsHigh() == static_cast<int>(LayoutSY() * 1024);
+}
 
 // A target of the window's size, centred on it.
 RenderTexture* WindowTarget() {
@@ -55,8 +65,7 @@ void ReportNotSaved() { Device::showMessageBox("Your Image could not be saved.",
 }  // namespace
 
 void DressUpView::PreparePhoto() {
-    const int w = static_cast<int>(LayoutSX() * 768), h = static_cast<int>(LayoutSY() * 1024);
-    if (!photo_target || photo_target->getPixelsWide() != w || photo_target->getPixelsHigh() != h) {
+    if (!FitsWindow(photo_target.get())) {
         photo_target = WindowTarget();
         // Its first use makes the GPU side, drawing nothing.
         if (photo_target) {
@@ -65,6 +74,17 @@ void DressUpView::PreparePhoto() {
         }
     }
     for (const char* file : kPopupPictures) Director::getInstance()->getTextureCache()->addImage(file);
+}
+
+void DressUpView::PrepareShare() {
+    if (!FitsWindow(framed_target.get())) {
+        framed_target = WindowTarget();
+        if (framed_target) {
+            framed_target->beginWithClear(0, 0, 0, 0);  // as new: transparent
+            framed_target->end();
+        }
+    }
+    Director::getInstance()->getTextureCache()->addImage(kShareBackdrop);
 }
 
 void DressUpView::capture_photo() {
@@ -187,15 +207,17 @@ void DressUpView::ShowCaptureImage() {
     child(popup_close_btn, "popup_close_btn", "PA_close.png", w / 2 + 355, h / 2 + 490);
 
     capture_popup_open = true;
+    scheduleOnce([this](float) { PrepareShare(); }, kPrepareShareAfter, "PrepareShare");
     Device::showMessageBox("Your Image is Saved.", kTitle);
     capture_popup->runAction(EaseIn::create(MoveTo::create(1.0f, rest), 1.0f));
 }
 
 void DressUpView::VisitCaptureImage() {
-    RenderTexture* target = WindowTarget();
+    RefPtr<RenderTexture> target = std::move(framed_target);
+    if (!FitsWindow(target.get())) target = WindowTarget();
     popup_close_btn->setVisible(false);
     popup_share_btn->setVisible(false);
-    Sprite* backdrop = Sprite::create("Zaraz.png");
+    Sprite* backdrop = Sprite::create(kShareBackdrop);
     backdrop->setPosition(384, 512);
     backdrop->setScale(1);
     if (QVX_isIphone5) setScaleY(1.0f);

@@ -44,6 +44,8 @@ bool DressUpView::onTouchBegan(Touch* touch, Event*) {
     touch_location = convertToNodeSpace(gl);
 
     if (!Idle(bg_sprite) || isLoading) return true;
+    if (int c = 0, i = 0; InPanelStrip(touch_location) && ItemAt(ItemTouches(gl), c, i))
+        StartLoadingPicture(Numbered(kCategories[c].picture, i));
     auto lock = [this](float seconds) { bg_sprite->runAction(DelayTime::create(seconds)); };
 
     // The open item panel's close icon and arrows.
@@ -199,26 +201,38 @@ bool DressUpView::onTouchBegan(Touch* touch, Event*) {
 
 void DressUpView::onTouchMoved(Touch* touch, Event*) { touch_location = convertToNodeSpace(TouchToGL(touch)); }
 
-void DressUpView::onTouchEnded(Touch* touch, Event*) {
-    const Vec2 gl = TouchToGL(touch);
+std::vector<Vec2> DressUpView::ItemTouches(const Vec2& gl) {
+    std::vector<Vec2> touches(item_touch.size());
     // Every thumbnail of a family shares one parent, its scroll view's container.
     for (int c = 1; c <= kCategoryCount; ++c)
-        item_touch[kCategories[c].touchEntry] = thumbs[c][1]->getParent()->convertToNodeSpace(gl);
+        touches[kCategories[c].touchEntry] = thumbs[c][1]->getParent()->convertToNodeSpace(gl);
+    return touches;
+}
+
+bool DressUpView::ItemAt(const std::vector<Vec2>& touches, int& category, int& i) {
+    auto picked = [](Sprite* thumb, const Vec2& p) { return Hit(thumb, p) && Idle(thumb); };
+    for (i = 1; i <= dressup::MostThumbs(); ++i)
+        for (int c : dressup::kTestOrder) {
+            const dressup::Category& k = kCategories[c];
+            if (i <= k.count && picked(thumbs[c][i], touches[k.touchEntry])) {
+                category = c;
+                return true;
+            }
+        }
+    return false;
+}
+
+void DressUpView::onTouchEnded(Touch* touch, Event*) {
+    const Vec2 gl = TouchToGL(touch);
+    item_touch = ItemTouches(gl);
     touch_location = convertToNodeSpace(gl);
     log("Vec2(POSITION_X*%2.0f, POSITION_Y*%2.0f);", touch_location.x, touch_location.y);
 
     if (!Idle(bg_sprite) || isLoading) return;
     if (!InPanelStrip(touch_location)) return;
 
-    auto picked = [](Sprite* thumb, const Vec2& p) { return Hit(thumb, p) && Idle(thumb); };
-    for (int i = 1; i <= dressup::MostThumbs(); ++i)
-        for (int c : dressup::kTestOrder) {
-            const dressup::Category& k = kCategories[c];
-            if (i <= k.count && picked(thumbs[c][i], item_touch[k.touchEntry])) {
-                PickItem(c, i);
-                return;
-            }
-        }
+    int c = 0, i = 0;
+    if (ItemAt(item_touch, c, i)) PickItem(c, i);
 }
 
 void DressUpView::PickItem(int category, int i) {

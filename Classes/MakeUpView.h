@@ -49,6 +49,9 @@ public:
 
     // Picking thumbnail n of category c.
     void ApplyItem(int category, int n);
+    // The shown list's thumbnail under a touch at gl (window point), as a
+    // lifted finger would find it among the thumbnails; false when none.
+    bool ThumbUnder(const engine::Vec2& gl, int& category, int& n);
 
     engine::Sprite* next_btn = nullptr;
     engine::Vec2 bar_touch_location;

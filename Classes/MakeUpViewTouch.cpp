@@ -41,6 +41,12 @@ bool MakeUpView::onTouchBegan(Touch* touch, Event*) {
         return true;
     }
 
+    // The thumbnail the lifted finger will pick, under the same holds; the
+    // none item brings no picture of its own.
+    int c = 0, n = 0;
+    if (Idle(bottom_bar) && Idle(bg_sprite) && Idle(extra_panel) && ThumbUnder(gl, c, n) && n < kCategories[c].count)
+        StartLoadingPicture(Numbered(kCategories[c].picture, n));
+
     if (InSwipeZone(touch_location) && !extra_panel_open) {
         swipe_start_x = swipe_current_x = gl.x;
         swipe_active = true;
@@ -48,6 +54,21 @@ bool MakeUpView::onTouchBegan(Touch* touch, Event*) {
         PressAccessoryControl(touch, gl, "TapSound.mp3");
     }
     return true;
+}
+
+bool MakeUpView::ThumbUnder(const Vec2& gl, int& category, int& n) {
+    const float sx = LayoutSX(), sy = LayoutSY();
+    const Vec2 p = convertToNodeSpace(gl);
+    if (!(p.x > sx * 643 && p.y > sy * 377 && p.y < sy * 888)) return false;
+    const Vec2 inList = item_scroll->getInnerContainer()->convertToNodeSpace(gl);
+    for (n = 1; n <= makeup::MostThumbs(); ++n)
+        for (int c : makeup::kTestOrder)
+            if (n <= kCategories[c].count && thumbs[c][n]->getBoundingBox().containsPoint(inList) &&
+                Idle(thumbs[c][n])) {
+                category = c;
+                return true;
+            }
+    return false;
 }
 
 void MakeUpView::onTouchMoved(Touch* touch, Event*) {

@@ -12,6 +12,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLProgramState.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 
 // --- matrices ------------------------------------------------------------------
@@ -201,16 +202,27 @@ bool SpriteWithHue::initWithSpriteFrame(engine::SpriteFrame* spriteFrame) {
 
 void SpriteWithHue::setupDefaultSettings() { _hue = 0.0f; }
 
-void SpriteWithHue::initShader() {
+engine::GLProgram* SpriteWithHue::Program() {
     engine::Director* director = engine::Director::getInstance();
-    if (!director) return;
+    if (!director) return nullptr;
     engine::GLProgramCache* cache = director->getGLProgramCache();
     engine::GLProgram* program = cache->getGLProgram("hue_program");
     if (!program) {
         program = engine::GLProgram::createWithByteArrays(engine::builtinPositionTextureColorVertexShader(),
-                                                          shaderBody());
+                                                          colorRotationShaderBody());
         cache->addGLProgram(program, "hue_program");
     }
+    return program;
+}
+
+void SpriteWithHue::PrepareProgram() {
+    engine::Director* director = engine::Director::getInstance();
+    if (director && director->getRenderer()) director->getRenderer()->prepareProgram(Program());
+}
+
+void SpriteWithHue::initShader() {
+    engine::GLProgram* program = Program();
+    if (!program) return;
     setGLProgramState(engine::GLProgramState::create(program));
     updateColor();
 }

@@ -41,6 +41,12 @@ public:
 
     ~SpriteWithHue() override;
 
+    // The program every hue sprite shares, made on first use.
+    static engine::GLProgram* Program();
+    // Has the renderer make the program ready before the first frame, so
+    // the first hue sprite a screen shows costs its frame nothing.
+    static void PrepareProgram();
+
     void updateColor() override;
     bool initWithTexture(engine::Texture2D* texture) override;
     bool initWithTexture(engine::Texture2D* texture, const engine::Rect& rect) override;

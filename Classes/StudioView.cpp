@@ -6,6 +6,7 @@
 #include "ScreenCommon.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/UserDefault.h"
+#include "engine/render/TextureCache.h"
 
 using namespace engine;
 
@@ -105,6 +106,10 @@ bool StudioView::HoldWhileScrolling(ScrollView::EventType type) {
     }
     bg_sprite->stopAllActions();
     return true;
+}
+
+void StudioView::StartLoadingPicture(const std::string& file) {
+    if (Director* director = Director::getInstance()) director->getTextureCache()->addImage(file);
 }
 
 void StudioView::SideItemSelected_Effect(Sprite* sprite) {

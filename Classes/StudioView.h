@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include <string>
+
 #include <vector>
 
 #include "AccessoryPanel.h"
@@ -126,4 +128,9 @@ protected:
     // A drag of an item list holds off taps (the background's 0.5 s delay);
     // true when the drag is over and the hold lifted.
     bool HoldWhileScrolling(engine::ScrollView::EventType type);
+    // A finger down on an item: its picture starts decoding off the frame
+    // now, so the frame the finger lifts in (which shows it) need not wait
+    // for all of it. Nothing else changes; a finger that slides away leaves
+    // the picture to the cache's sweep when the screen goes.
+    static void StartLoadingPicture(const std::string& file);
 };

@@ -17,6 +17,7 @@
 namespace engine {
 
 class Texture2D;
+class GLProgram;
 class GLProgramState;
 class Image;
 
@@ -160,6 +161,9 @@ public:
     // Between frames: makes a decoded picture ready to draw (uploads it), so
     // a new screen's first frame does not do it all at once. True if it did.
     virtual bool prepareTexture(Texture2D*) { return false; }
+    // Before the first frame: makes a program ready and meets every state
+    // the renderer may draw it with, so no frame pays for its first use.
+    virtual void prepareProgram(GLProgram*) {}
 
 private:
     RenderOptions _options;

@@ -45,7 +45,8 @@ void GLRenderer::draw(const BatchKey& key, const Scissor& scissor, const Vertex*
     glVertexAttribPointer(kAttribLocationTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, u)));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
-    _drawnStates.insert(drawState(program, blend));
+    if (_drawnStates.insert(drawState(program, blend, key.kind == BatchKey::Kind::Color ? 0 : _boundTexture)).second)
+        ++_firstDraws;
 }
 
 void GLRenderer::clearBoxes(const Color4F& color, const std::vector<PixelBox>& boxes) {

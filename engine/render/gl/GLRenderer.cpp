@@ -84,6 +84,10 @@ bool GLRenderer::initGL(std::string* error) {
     _base.height = static_cast<int>(drawable.height);
     _usable = glGetError() == GL_NO_ERROR;
     if (!_usable && error) *error = "the GL context refuses the renderer's buffers";
+    if (_usable) {
+        warmStates(_texturedProgram.get());
+        warmStates(_colorProgram.get());
+    }
     return _usable;
 }
 
@@ -187,23 +191,7 @@ void GLRenderer::beginFrame(const Size& designSize, const Color4F& clear) {
     releaseDeadObjects();
     _linker.releaseUnused();
 
-    // Another user of the context may have changed any of this.
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_DITHER);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glActiveTexture(GL_TEXTURE0);
-    _boundProgram = _boundTexture = 0;
-    _blendOn = false;
-    glDisable(GL_BLEND);
-    _blendFunc = BlendFunc{0xffffffffu, 0xffffffffu};
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glEnableVertexAttribArray(kAttribLocationPosition);
-    glEnableVertexAttribArray(kAttribLocationColor);
-    glEnableVertexAttribArray(kAttribLocationTexCoord);
-
+    takeGLState();
     bindSurface(_base);
     setScissor({});
     if (_plan.drawsOnKeptPixels()) return;  // what the window kept stays where nothing changed
@@ -307,6 +295,25 @@ std::uint32_t GLRenderer::textureHandle(Texture2D* texture) {
     return id;
 }
 
+void GLRenderer::takeGLState() {
+    // Another user of the context may have changed any of this.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_DITHER);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    _boundProgram = _boundTexture = 0;
+    _blendOn = false;
+    glDisable(GL_BLEND);
+    _blendFunc = BlendFunc{0xffffffffu, 0xffffffffu};
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glEnableVertexAttribArray(kAttribLocationPosition);
+    glEnableVertexAttribArray(kAttribLocationColor);
+    glEnableVertexAttribArray(kAttribLocationTexCoord);
+}
+
 std::uint32_t GLRenderer::newTexture(int width, int height, int filter, const void* pixels) {
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -318,6 +325,7 @@ std::uint32_t GLRenderer::newTexture(int width, int height, int filter, const vo
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    _textureShapes[id] = textureShape(width, height, filter);
     return id;
 }
 

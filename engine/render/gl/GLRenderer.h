@@ -9,7 +9,7 @@
 // Files: GLRenderer.cpp (frames, submissions, textures), GLDraw.cpp (draw
 // calls and GL state), GLTargets.cpp (render targets, the kept picture,
 // reading back), GLCapture.cpp (frames drawn into a picture), GLWarmUp.cpp
-// (states met under a cover before they show).
+// (every draw state met before the first frame, or under a cover).
 // Render targets are framebuffers with a colour texture; they read back as
 // straight-alpha RGBA8, top row first (what Image and PNG files hold).
 // Depends on a GLContext (the SDL back-end provides one). Failures (a
@@ -53,6 +53,7 @@ public:
     void popClip() override;
     std::unique_ptr<RenderTargetBackend> createRenderTarget(int width, int height) override;
     bool prepareTexture(Texture2D* texture) override;
+    void prepareProgram(GLProgram* program) override;
     void beginTarget(RenderTargetBackend& target, bool clear, const Color4F& clearColor) override;
     void endTarget() override;
     RenderStats lastFrameStats() const override { return _last; }
@@ -79,6 +80,10 @@ public:
     // Textures and programs this renderer holds on the GPU.
     std::size_t uploadedTextureCount() const;
     std::size_t linkedProgramCount() const { return _linker.size(); }
+    // Draws that met a state (program, blend, surface, texture shape) for
+    // the first time, where a driver may build code; warm-ups before the
+    // first frame do not count.
+    std::size_t firstDraws() const { return _firstDraws; }
 
 private:
     friend class GLRenderTarget;
@@ -114,14 +119,19 @@ private:
     bool warmUp(const BatchKey& key, const Vertex* quad, const PixelBox& pixel) override;
     bool isTargetTexture(std::uintptr_t name) const override;
 
-    // GL state (GLDraw.cpp).
+    // GL state (GLDraw.cpp); takeGLState (GLRenderer.cpp) sets what frames rely on.
+    void takeGLState();
     GLProgram* programOf(const BatchKey& key) const;
     void bindSurface(const Surface& surface);
     void setScissor(const Scissor& scissor);
     void forgetScissor() { _scissorKnown = false; }
     void useProgram(LinkedProgram& program);
     void setBlend(const BlendFunc& blend);
-    std::string drawState(const GLProgram* program, const BlendFunc& blend) const;
+    std::string drawState(const GLProgram* program, const BlendFunc& blend, std::uint32_t texture) const;
+    // Warm-ups (GLWarmUp.cpp): every state the game draws a program with,
+    // met before the first frame.
+    void warmStates(GLProgram* program);
+    static std::uint8_t textureShape(int width, int height, int filter);
 
     std::shared_ptr<GLContext> _context;
     std::shared_ptr<Shared> _shared;  // what textures and targets reach after the renderer is gone
@@ -162,7 +172,9 @@ private:
     int _keptWidth = 0, _keptHeight = 0;
     int _windowCopies = -1;  // whether the kept picture may be copied from the window (-1: not asked yet)
 
-    std::unordered_set<std::string> _drawnStates;  // program, blend and surface of each draw made
+    std::unordered_set<std::string> _drawnStates;  // program, blend, surface and texture shape of each draw made
+    std::unordered_map<std::uint32_t, std::uint8_t> _textureShapes;  // GL texture name → textureShape()
+    std::size_t _firstDraws = 0;
 
     RenderStats _last;
     std::unordered_set<std::string> _reportedTextures;

@@ -1,28 +1,145 @@
-// States met before they show. A driver may build its code for a program,
-// blend and surface at the first draw that uses them. A quad hidden under a
-// cover (a studio under its loading picture) is drawn once, into one of its
-// pixels the cover paints over, so that cost is met then, one new state a
-// frame (the plan's rule), and not on the frame the cover goes.
+// States met before they show. A driver may build its code for a program at
+// the first draw with each new state: the blend, the surface's format and
+// the shape of the texture sampled (a side a power of two or not, nearest or
+// linear filtering). Building it costs many frames' time on a software
+// rasteriser, so the frame that meets a new state hitches.
+// - Before the first frame, each program is drawn once with every state the
+//   game draws it with, into the window and into a picture target, as a
+//   quad of no area: the driver builds its code, no pixel changes.
+// - A quad hidden under a cover (a studio under its loading picture) whose
+//   state is still new is drawn once, into one of its pixels the cover
+//   paints over, one new state a frame (the plan's rule).
+// Failures leave a state to be met at its first real draw, as without these.
+#include <GLES2/gl2.h>
+
+#include <cstddef>
 #include <cstdio>
+#include <vector>
 
 #include "engine/render/gl/GLRenderer.h"
 
 namespace engine {
 
-std::string GLRenderer::drawState(const GLProgram* program, const BlendFunc& blend) const {
+namespace {
+constexpr std::uint8_t kPowerWide = 1, kPowerHigh = 2, kNearest = 4, kNoTexture = 0xff;
+bool powerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+}  // namespace
+
+std::uint8_t GLRenderer::textureShape(int width, int height, int filter) {
+    return static_cast<std::uint8_t>((powerOfTwo(width) ? kPowerWide : 0) | (powerOfTwo(height) ? kPowerHigh : 0) |
+                                     (filter == GL_NEAREST ? kNearest : 0));
+}
+
+std::string GLRenderer::drawState(const GLProgram* program, const BlendFunc& blend, std::uint32_t texture) const {
+    std::uint8_t shape = kNoTexture;
+    if (texture)
+        if (auto it = _textureShapes.find(texture); it != _textureShapes.end()) shape = it->second;
+    // Every target and the kept picture are RGBA8 textures; the window has a format of its own.
+    const int surface = _boundFbo == _base.fbo ? 0 : 1;
     char key[96];
-    std::snprintf(key, sizeof key, "%p %d %d %d %u", static_cast<const void*>(program),
-                  blend == BlendFunc::OPAQUE ? 0 : 1, int(blend.src), int(blend.dst), _boundFbo);
+    std::snprintf(key, sizeof key, "%p %d %d %d %d %d", static_cast<const void*>(program),
+                  blend == BlendFunc::OPAQUE ? 0 : 1, int(blend.src), int(blend.dst), surface, int(shape));
     return key;
 }
 
 bool GLRenderer::warmUp(const BatchKey& key, const Vertex* quad, const PixelBox& pixel) {
     const BlendFunc blend = key.kind == BatchKey::Kind::Color ? BlendFunc::PREMULTIPLIED : key.blend;
-    if (_drawnStates.count(drawState(programOf(key), blend))) return false;
+    const std::uint32_t texture = key.kind == BatchKey::Kind::Color  ? 0
+                                  : key.kind == BatchKey::Kind::Kept ? _keptTexture
+                                                                     : static_cast<std::uint32_t>(key.texture);
+    if (_drawnStates.count(drawState(programOf(key), blend, texture))) return false;
     // Beside the batch the plan is gathering, which goes on as it was: the
     // later opaque quads paint that pixel whatever comes between.
     draw(key, {true, pixel}, quad, 1);
     return true;
+}
+
+void GLRenderer::prepareProgram(GLProgram* program) {
+    if (!program || !_usable || !_context->makeCurrent()) return;
+    flush();
+    warmStates(program);
+}
+
+void GLRenderer::warmStates(GLProgram* program) {
+    LinkedProgram* linked = _linker.get(program);
+    if (!linked) return;  // logged by the linker
+    const bool colour = program == _colorProgram.get();
+    const bool builtin = program == _texturedProgram.get();
+    // Colour quads blend premultiplied; pictures draw opaque or premultiplied,
+    // and the built-in program also adds (particles) and draws the kept
+    // picture and frame copies with nearest filtering, unblended.
+    std::vector<BlendFunc> blends{BlendFunc::PREMULTIPLIED};
+    if (!colour) blends.push_back(BlendFunc::OPAQUE);
+    if (builtin) blends.push_back(BlendFunc{GL_ONE, GL_ONE});
+
+    // One texture of each shape: 1 x 1, 3 x 1, 1 x 3, 3 x 3, linear and nearest.
+    struct Shaped {
+        GLuint name;
+        bool nearest;
+    };
+    std::vector<Shaped> textures;
+    if (!colour)
+        for (const int filter : {GL_LINEAR, GL_NEAREST}) {
+            if (filter == GL_NEAREST && !builtin) continue;
+            for (const auto& [w, h] : {std::pair{1, 1}, {3, 1}, {1, 3}, {3, 3}}) {
+                const std::vector<std::uint8_t> clear(static_cast<std::size_t>(w * h * 4), 0);
+                textures.push_back({newTexture(w, h, filter, clear.data()), filter == GL_NEAREST});
+            }
+        }
+    if (colour) textures.push_back({0, false});
+
+    // A picture target of the format every target has.
+    const GLuint pictureTexture = newTexture(4, 4, GL_NEAREST, nullptr);
+    GLuint pictureFbo = 0;
+    glGenFramebuffers(1, &pictureFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureTexture, 0);
+    const bool pictureMade = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+    const Vertex nowhere[4]{};  // no area: nothing is drawn
+    takeGLState();  // as frames draw
+    setScissor({});
+    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+    glBufferData(GL_ARRAY_BUFFER, sizeof nowhere, nowhere, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    glVertexAttribPointer(kAttribLocationPosition, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(kAttribLocationColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glVertexAttribPointer(kAttribLocationTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    useProgram(*linked);
+    for (const GLuint fbo : {_base.fbo, pictureFbo}) {
+        if (fbo == pictureFbo && !pictureMade) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        _boundFbo = fbo;
+        for (const Shaped& t : textures) {
+            if (t.name && _boundTexture != t.name) {
+                glBindTexture(GL_TEXTURE_2D, t.name);
+                _boundTexture = t.name;
+            }
+            for (const BlendFunc& blend : blends) {
+                if (t.nearest && !(blend == BlendFunc::OPAQUE)) continue;
+                if (!_drawnStates.insert(drawState(program, blend, t.name)).second) continue;
+                setBlend(blend);
+                glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
+            }
+        }
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, currentSurface().fbo);
+    _boundFbo = currentSurface().fbo;
+    glDeleteFramebuffers(1, &pictureFbo);
+    glDeleteTextures(1, &pictureTexture);
+    for (const Shaped& t : textures)
+        if (t.name) {
+            glDeleteTextures(1, &t.name);
+            _textureShapes.erase(t.name);
+        }
+    _textureShapes.erase(pictureTexture);
+    _boundTexture = 0;
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace engine
