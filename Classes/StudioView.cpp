@@ -109,7 +109,12 @@ bool StudioView::HoldWhileScrolling(ScrollView::EventType type) {
 }
 
 void StudioView::StartLoadingPicture(const std::string& file) {
-    if (Director* director = Director::getInstance()) director->getTextureCache()->addImage(file);
+    Director* director = Director::getInstance();
+    if (!director || file == finger_picture) return;
+    TextureCache* cache = director->getTextureCache();
+    if (!finger_picture.empty()) cache->removeTextureIfUnused(finger_picture);
+    finger_picture = file;
+    cache->addImage(file);
 }
 
 void StudioView::SideItemSelected_Effect(Sprite* sprite) {

@@ -7,9 +7,7 @@
 
 #include <cstdint>
 #include <ctime>
-
 #include <string>
-
 #include <vector>
 
 #include "AccessoryPanel.h"
@@ -130,7 +128,9 @@ protected:
     bool HoldWhileScrolling(engine::ScrollView::EventType type);
     // A finger down on an item: its picture starts decoding off the frame
     // now, so the frame the finger lifts in (which shows it) need not wait
-    // for all of it. Nothing else changes; a finger that slides away leaves
-    // the picture to the cache's sweep when the screen goes.
-    static void StartLoadingPicture(const std::string& file);
+    // for all of it. Nothing else changes. The picture of the finger before,
+    // if no choice took it, is let go then: however many items a finger
+    // lands on while scrolling, at most one such picture waits.
+    void StartLoadingPicture(const std::string& file);
+    std::string finger_picture;
 };

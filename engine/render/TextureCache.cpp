@@ -109,6 +109,15 @@ std::size_t TextureCache::removeUnusedTextures() {
     return removed;
 }
 
+bool TextureCache::removeTextureIfUnused(const std::string& fileName) {
+    const auto it = _textures.find(_files.fullPathForFilename(fileName));
+    if (it == _textures.end() || _preloaded.count(it->first) || it->second->isBroken() ||
+        it->second->getReferenceCount() != 1)
+        return false;
+    _textures.erase(it);
+    return true;
+}
+
 std::uint64_t TextureCache::bytes() const {
     std::uint64_t total = 0;
     for (const auto& [path, texture] : _textures)

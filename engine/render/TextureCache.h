@@ -63,6 +63,10 @@ public:
     // that went), which frees them, on the GPU too. Broken entries stay, so
     // each is still reported once. Returns how many went.
     std::size_t removeUnusedTextures();
+    // Forgets one picture if only the cache holds it (one asked for ahead of
+    // a choice the player then did not make); preloaded ones stay. True when
+    // it went.
+    bool removeTextureIfUnused(const std::string& fileName);
     std::size_t size() const { return _textures.size(); }
     // What the cached pictures take as RGBA8 (from their headers, so known
     // whether or not a renderer uploaded them); broken ones count nothing.

@@ -155,3 +155,37 @@ TEST_F(FirstDraws, ThePopupsShareFindsItsTargetAndBackdropReady) {
     s.wait(0.5);
     EXPECT_TRUE(studio->framed_photo_saved);
 }
+
+// Fingers that land on items and slide away to scroll the list choose
+// nothing: each such picture is let go when the next finger lands, so a
+// long scroll does not gather every item's picture.
+TEST_F(FirstDraws, PicturesOfItemsNotChosenDoNotGather) {
+    SessionOptions options;
+    options.renderer = "gl";
+    auto& s = start(options);
+    auto* cache = director().getTextureCache();
+    s.wait(6.2);
+    s.tap(312, 387.68f);
+    s.wait(5);
+    s.tap(523, 688.64f);
+    s.wait(5);
+    auto slide = [&](float x, float y) {
+        s.down(x, y);
+        s.frame();
+        for (int i = 1; i <= 10; ++i) {
+            s.move(x, y + 4.0f * float(i));
+            s.frame();
+        }
+        s.up(x, y + 40);
+        s.wait(3);  // past the hold a drag of the list leaves
+    };
+    const std::size_t before = cache->size();
+    slide(703, 542.4f);
+    ASSERT_TRUE(cache->getTextureForKey("makeup_hairuse_3.png")) << "asked for as the finger landed";
+    const std::size_t afterOne = cache->size();
+    EXPECT_EQ(afterOne, before + 1);
+    slide(705, 440);
+    slide(703, 648);
+    EXPECT_EQ(cache->getTextureForKey("makeup_hairuse_3.png"), nullptr) << "let go when the next finger landed";
+    EXPECT_EQ(cache->size(), afterOne) << "one picture waits, not one a finger";
+}
