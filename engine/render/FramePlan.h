@@ -237,6 +237,16 @@ private:
     std::uint8_t _veil = 0;  // this flush's veil taken into the colours
     bool _intoKept = false;  // drawing into the kept picture: colours as they are
     std::vector<PixelBox> _veilTop, _veilBoxes;
+    // A draw inside boxes: each box's quads (k: position in the order; a
+    // piece of the occlusion pass, or -1 for the whole quad), interleaved.
+    struct BoxItem {
+        std::uint32_t k;
+        std::int32_t piece;
+        Scissor scissor;
+        PixelBox fill;  // the pixels it may change
+    };
+    std::vector<BoxItem> _boxItems;
+    std::vector<std::size_t> _boxStarts, _boxNext;
 
     // The batch being gathered: one draw call.
     bool _batching = false;

@@ -18,6 +18,9 @@ using namespace planparts;
 void FramePlan::buildEntries(const Surface& s) {
     const PixelBox whole{0, 0, s.info.width, s.info.height};
     const auto screen = static_cast<std::uint64_t>(whole.area());
+    // Which of them later ones hide: what the window shows does not depend on those.
+    const bool occlude = _options.has(RenderStage::Occlude);
+    if (occlude) findVisibleOfAll();
     _entries.resize(_p.pending.size());
     for (std::size_t i = 0; i < _p.pending.size(); ++i) {
         const Pending& p = _p.pending[i];
@@ -35,6 +38,7 @@ void FramePlan::buildEntries(const Surface& s) {
         e.fill = (_p.touched[i] == kEverywhere ? screen : static_cast<std::uint64_t>(_p.touched[i].area())) *
                  (blended(p.key) ? 2 : 1);
         e.coversSurface = !_p.covers[i].empty() && _p.covers[i].contains(whole);
+        e.hidden = occlude && _occlusion.visible()[i].hidden;
     }
 }
 
@@ -180,7 +184,10 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
                  then.surface.clear.b == now.clear.b && then.surface.clear.a == now.clear.a);
     _changed.clear();
     if (!all) {
+        // A quad hidden in its frame changed none of that frame's pixels: one
+        // new or moved under a cover, or gone from under one, adds no box.
         auto add = [&](const KeptEntry& e) {
+            if (e.hidden) return;
             if (const PixelBox b = e.touched.intersect(whole); !b.empty()) _changed.push_back(b);
         };
         _keptLayers.match(_entries, then.entries, _toShown);

@@ -253,11 +253,11 @@ TEST(FramePlan, StillLayersAreDrawnFromTheKeptPictureWithTheBoxesThatMoved) {
     // layers, copies them, and draws the sparkle's boxes again over it.
     EXPECT_EQ(frames[0], (std::vector<std::string>{"T1 1", "T2 1", "T3 3"}));
     // (No clear there: the opaque background paints it first.)
-    EXPECT_EQ(frames[2], (std::vector<std::string>{"T1 1", "T3 3", "copy", "T1 1 @6,20-12,26", "T2 1 @6,20-12,26",
+    EXPECT_EQ(frames[2], (std::vector<std::string>{"T1 1", "T3 3", "copy", "T1 1 @6,20-12,26", "T2 1",
                                                    "T3 3 @6,20-12,26"}));
-    // Then the copy and, inside the box of where it was and is, the layers.
-    EXPECT_EQ(frames[4], (std::vector<std::string>{"kept 1", "T1 1 @8,20-14,26", "T2 1 @8,20-14,26",
-                                                   "T3 3 @8,20-14,26"}));
+    // Then the copy and, inside the box of where it was and is, the layers
+    // (the sparkle, wholly inside it, needs no scissor).
+    EXPECT_EQ(frames[4], (std::vector<std::string>{"kept 1", "T1 1 @8,20-14,26", "T2 1", "T3 3 @8,20-14,26"}));
     EXPECT_GT(plan.keptLayers(), 0u);
 
     // A back-end that cannot keep a picture draws every layer, every frame.
@@ -290,13 +290,13 @@ TEST(FramePlan, AWindowThatKeepsItsPixelsIsDrawnOnlyWhereSomethingChanged) {
     EXPECT_EQ(frame(4, false), std::make_pair(Lines{}, std::uint64_t(0)));
     // The sparkle moved by one pixel: the box of where it was and is.
     EXPECT_EQ(frame(5, false),
-              std::make_pair(Lines{"clear 1", "T1 1 @4,20-11,26", "T2 1 @4,20-11,26"}, std::uint64_t(7 * 6)));
+              std::make_pair(Lines{"clear 1", "T1 1 @4,20-11,26", "T2 1"}, std::uint64_t(7 * 6)));
     frame(5, true);
-    EXPECT_EQ(frame(5, true), std::make_pair(Lines{"clear 1", "T1 1 @40,40-48,48", "T9 1 @40,40-48,48"},
-                                             std::uint64_t(8 * 8)));
+    EXPECT_EQ(frame(5, true), std::make_pair(Lines{"clear 1", "T1 1 @40,40-48,48", "T9 1"}, std::uint64_t(8 * 8)));
     // Pixels of two frames ago: what changed since then.
-    EXPECT_EQ(frame(5, true, 2).first, (Lines{"clear 1", "T1 1 @40,40-48,48", "T9 1 @40,40-48,48"}));
-    EXPECT_EQ(frame(4, false, 3).first, (Lines{"clear 2", "T1 1 @4,20-11,26", "T2 1 @4,20-11,26", "T1 1 @40,40-48,48"}));
+    EXPECT_EQ(frame(5, true, 2).first, (Lines{"clear 1", "T1 1 @40,40-48,48", "T9 1"}));
+    // Two boxes: the background scissored to each, in turn.
+    EXPECT_EQ(frame(4, false, 3).first, (Lines{"clear 2", "T1 1 @4,20-11,26", "T1 1 @40,40-48,48", "T2 1"}));
     // Pixels not kept: all of it.
     EXPECT_EQ(frame(4, false, 0).first, (Lines{"T1 1", "T2 1"}));
 }
