@@ -31,7 +31,10 @@ void FramePlan::beginFrame(const PlanSurface& surface, const RenderOptions& opti
     _frameEntries.clear();
     _frameVeilSet = false;
     _frameVeil = 0;
-    if (!_changedFrame) _stats.redrawnPixels = std::uint64_t(std::max(1, surface.width)) * std::max(1, surface.height);
+    if (!_changedFrame) {
+        _stats.redrawnPixels = std::uint64_t(std::max(1, surface.width)) * std::max(1, surface.height);
+        _stats.redrawnBoxes = 1;
+    }
 }
 
 void FramePlan::pushSurface(const PlanSurface& surface) {
@@ -101,6 +104,7 @@ void FramePlan::flush(PlanExecutor& ex) {
         if (!target) return;
         _changedFrame = false;
         _stats.redrawnPixels = std::uint64_t(s.info.width) * std::uint64_t(s.info.height);
+        _stats.redrawnBoxes = 1;
         ex.clearBoxes(s.info.clear, {PixelBox{0, 0, s.info.width, s.info.height}});
     }
     drawAll(ex);

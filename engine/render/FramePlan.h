@@ -181,6 +181,14 @@ private:
     static constexpr std::size_t kShownFrames = 4;
     // Beyond this share of the surface changed, all of it is drawn again.
     static constexpr double kMostChanged = 0.5;
+    // The cost model of boxes drawn again, in blended pixels. A draw call
+    // costs as much as this many: llvmpipe on two cores of the machine this
+    // was tuned on measured 3,700 (frame_bench's "a draw call" line); a
+    // phone's GPU is nearer 10,000, so merging less there costs little.
+    static constexpr double kDrawCallPixels = 3700;
+    static constexpr double kOpaquePixel = 0.5;   // an unblended pixel, or a cleared one
+    static constexpr long long kLargeQuad = 64 * 64;  // pixels: weighed in every box it reaches
+    static constexpr std::size_t kMostBoxes = 48;     // more changed boxes: the tiles they touch
 
     Surface& current() { return _surfaces.back(); }
     const Surface& current() const { return _surfaces.back(); }
@@ -204,8 +212,16 @@ private:
     void drawChanged(PlanExecutor& ex);
     void drawAll(PlanExecutor& ex);
     void recordShown();
-    // The boxes made disjoint and few; their area.
+    // The boxes made disjoint and few, merged where that costs less; their area.
     long long changedRegion(std::vector<PixelBox>& boxes, int width, int height);
+    double boxCost(const PixelBox& box) const;
+    struct CostQuad {
+        PixelBox touched;
+        double pixel;        // what a pixel of it costs
+        std::uint32_t run;   // quads of one run of state share it
+        std::uint32_t index;  // in the pending quads
+    };
+    std::vector<CostQuad> _costQuads;
     void drawKeptPicture(PlanExecutor& ex, std::uint8_t veil);
     // Which of the pending quads in order (indices) later ones of them hide or cut.
     void findVisible(const std::vector<std::uint32_t>& order);

@@ -203,6 +203,7 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
     }
     if (all) {
         _stats.redrawnPixels = std::uint64_t(whole.area());
+        _stats.redrawnBoxes = 1;
         ex.clearBoxes(s.info.clear, {whole});
         if (!_p.pending.empty()) {
             const bool kept = _options.has(RenderStage::Retain) && ex.canKeep() && !s.drawn && drawKept(ex);
@@ -213,6 +214,7 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
         }
     } else if (!_changed.empty()) {
         for (const PixelBox& b : _changed) _stats.redrawnPixels += std::uint64_t(b.area());
+        _stats.redrawnBoxes = std::uint32_t(_changed.size());
         findVisibleOfAll();
         bool opaqueUnder = false;  // something opaque over the whole surface writes every pixel first
         for (std::size_t i = 0; i < _p.pending.size() && !opaqueUnder; ++i)
@@ -225,12 +227,28 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
     clearPending();
 }
 
-long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int height) {
-    // A few boxes: as they are, overlapping ones made one.
-    if (boxes.size() <= KeptLayers::kMaxDirty) return _keptLayers.merge(boxes);
-    // Many small movers (pollen, sparkles): the tiles they touch, as rows of
-    // tiles joined where the rows below match, so the region stays close to
-    // what moved and takes a few dozen boxes.
+// --- boxes by what they cost -----------------------------------------------------
+
+namespace {
+PixelBox unite(const PixelBox& a, const PixelBox& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// Drawn once each, so no two may share a pixel: overlapping ones become one.
+void uniteOverlapping(std::vector<PixelBox>& boxes) {
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            if (!boxes[i].intersect(boxes[j]).empty()) {
+                boxes[i] = unite(boxes[i], boxes[j]);
+                boxes.erase(boxes.begin() + std::ptrdiff_t(j));
+                j = i;  // it grew: all of them again
+            }
+}
+
+// Many small movers (pollen, sparkles): the tiles they touch, as rows of
+// tiles joined where the rows below match, so the region stays close to
+// what moved and takes a few dozen boxes.
+void tilesOf(std::vector<PixelBox>& boxes, int width, int height, std::size_t most) {
     for (int tile = 16;; tile *= 2) {
         const int cols = (width + tile - 1) / tile, rows = (height + tile - 1) / tile;
         std::vector<std::uint8_t> touched(std::size_t(cols) * std::size_t(rows), 0);
@@ -263,13 +281,122 @@ long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int 
             out.insert(out.end(), open.begin(), open.end());
             open.swap(next);
         }
-        if (out.size() <= 64 || tile >= std::max(width, height)) {
+        if (out.size() <= most || tile >= std::max(width, height)) {
             boxes.swap(out);
-            long long area = 0;
-            for (const PixelBox& b : boxes) area += b.area();
-            return area;
+            return;
         }
     }
+}
+}  // namespace
+
+// What drawing the frame again inside a box costs, in blended pixels: its
+// clear, a draw call for each run of one state among the quads that cross
+// its edge (scissored to it; those wholly inside join the runs of other
+// boxes), and the pixels of the quads in it. Only the quads that cross a
+// box's edge or are large are weighed: the small ones inside cost the same
+// whichever boxes hold them.
+double FramePlan::boxCost(const PixelBox& b) const {
+    double cost = kDrawCallPixels + kOpaquePixel * double(b.area());  // its clear
+    std::uint32_t run = ~0u;
+    for (const CostQuad& q : _costQuads) {
+        const PixelBox in = q.touched.intersect(b);
+        if (in.empty()) continue;
+        cost += q.pixel * double(in.area());
+        if (b.contains(q.touched)) continue;
+        if (q.run != run) cost += kDrawCallPixels;
+        run = q.run;
+    }
+    return cost;
+}
+
+long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int height) {
+    if (boxes.size() > kMostBoxes)
+        tilesOf(boxes, width, height, kMostBoxes);
+    else
+        uniteOverlapping(boxes);
+    // The quads weighed (boxCost), with the runs of one state among them.
+    const PixelBox whole{0, 0, width, height};
+    const bool occlude = _options.has(RenderStage::Occlude);
+    _costQuads.clear();
+    for (std::size_t i = 0; i < _p.pending.size(); ++i) {
+        if ((occlude && _occlusion.visible()[i].hidden) || (_veil && i + 1 == _p.pending.size())) continue;
+        const PixelBox t = _p.touched[i].intersect(whole);
+        if (t.empty()) continue;
+        bool weighed = t.area() >= kLargeQuad;
+        for (std::size_t k = 0; k < boxes.size() && !weighed; ++k)
+            weighed = !boxes[k].intersect(t).empty() && !boxes[k].contains(t);
+        if (!weighed) continue;
+        const Pending& p = _p.pending[i];
+        const bool joins = !_costQuads.empty() && _p.pending[_costQuads.back().index].key == p.key &&
+                           _p.pending[_costQuads.back().index].clip == p.clip;
+        _costQuads.push_back({t, blended(p.key) ? 1.0 : kOpaquePixel,
+                              joins ? _costQuads.back().run : std::uint32_t(_costQuads.size()), std::uint32_t(i)});
+    }
+    // Two boxes become the one round them (and what else that overlaps)
+    // where that costs less, the best such merge first, until none does.
+    const std::size_t n = boxes.size();
+    std::vector<double> cost(n);
+    std::vector<bool> alive(n, true);
+    for (std::size_t i = 0; i < n; ++i) cost[i] = boxCost(boxes[i]);
+    std::vector<std::size_t> absorbed;
+    auto mergeOf = [&](std::size_t i, std::size_t j, PixelBox& u, double& before) {
+        u = unite(boxes[i], boxes[j]);
+        absorbed.assign({i, j});
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t k = 0; k < n; ++k)
+                if (alive[k] && std::find(absorbed.begin(), absorbed.end(), k) == absorbed.end() &&
+                    !u.intersect(boxes[k]).empty()) {
+                    u = unite(u, boxes[k]);
+                    absorbed.push_back(k);
+                    grew = true;
+                }
+        }
+        before = 0;
+        long long area = 0;
+        for (std::size_t k : absorbed) before += cost[k], area += boxes[k].area();
+        // At least its clear and one draw more for the pixels it adds.
+        if (kDrawCallPixels + kOpaquePixel * double(u.area() - area) >= before) return -1.0;
+        return before - boxCost(u);
+    };
+    std::vector<double> gain(n * n, 0);
+    std::vector<bool> known(n * n, false);
+    for (;;) {
+        double best = 0;
+        std::size_t bi = n, bj = n;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i + 1; j < n && alive[i]; ++j) {
+                if (!alive[j]) continue;
+                if (!known[i * n + j]) {
+                    PixelBox u;
+                    double before;
+                    gain[i * n + j] = mergeOf(i, j, u, before);
+                    known[i * n + j] = true;
+                }
+                if (gain[i * n + j] > best) best = gain[i * n + j], bi = i, bj = j;
+            }
+        if (bi == n) break;
+        PixelBox u;
+        double before;
+        if (mergeOf(bi, bj, u, before) <= 0) {  // others it overlaps now changed it
+            gain[bi * n + bj] = -1;
+            continue;
+        }
+        for (std::size_t k : absorbed) alive[k] = false;
+        alive[bi] = true;
+        boxes[bi] = u;
+        cost[bi] = boxCost(u);
+        for (std::size_t k = 0; k < n; ++k) known[std::min(k, bi) * n + std::max(k, bi)] = false;
+    }
+    std::size_t kept = 0;
+    long long area = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (alive[i]) {
+            area += boxes[i].area();
+            boxes[kept++] = boxes[i];
+        }
+    boxes.resize(kept);
+    return area;
 }
 
 void FramePlan::recordShown() {

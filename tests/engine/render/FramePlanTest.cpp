@@ -4,6 +4,7 @@
 // tests only check that drawing such a plan gives the pixels.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "engine/render/FramePlan.h"
@@ -93,11 +94,12 @@ struct Pictures {
     });
 };
 
-void beginOn(FramePlan& plan, const RenderOptions& o, Color4F clear = {0.2f, 0.1f, 0.3f, 1}, int pixelsAge = 0) {
+void beginOn(FramePlan& plan, const RenderOptions& o, Color4F clear = {0.2f, 0.1f, 0.3f, 1}, int pixelsAge = 0,
+             int size = kSize) {
     PlanSurface s;
     s.pixelsAge = pixelsAge;
-    s.width = s.height = kSize;
-    s.worldWidth = s.worldHeight = kSize;
+    s.width = s.height = size;
+    s.worldWidth = s.worldHeight = float(size);
     s.clear = clear;
     s.window = true;
     plan.beginFrame(s, o);
@@ -295,11 +297,89 @@ TEST(FramePlan, AWindowThatKeepsItsPixelsIsDrawnOnlyWhereSomethingChanged) {
     EXPECT_EQ(frame(5, true), std::make_pair(Lines{"clear 1", "T1 1 @40,40-48,48", "T9 1"}, std::uint64_t(8 * 8)));
     // Pixels of two frames ago: what changed since then.
     EXPECT_EQ(frame(5, true, 2).first, (Lines{"clear 1", "T1 1 @40,40-48,48", "T9 1"}));
-    // Two boxes: the background scissored to each, in turn.
-    EXPECT_EQ(frame(4, false, 3).first, (Lines{"clear 2", "T1 1 @4,20-11,26", "T1 1 @40,40-48,48", "T2 1"}));
+    // Two boxes so near that one round both costs less than a draw more.
+    EXPECT_EQ(frame(4, false, 3).first, (Lines{"clear 1", "T1 1 @4,20-48,48", "T2 1"}));
     // Pixels not kept: all of it.
     EXPECT_EQ(frame(4, false, 0).first, (Lines{"T1 1", "T2 1"}));
 }
+
+// A quad under a later opaque one shows none of its pixels: moved while
+// under it, it changes nothing; moved out, only where it now shows; moved
+// back, only where it showed.
+TEST(FramePlan, AQuadHiddenInAFrameAddsNoChangedBoxForIt) {
+    Pictures t;
+    FramePlan plan;
+    auto frame = [&](float sparkleX) {
+        Recorder r;
+        beginOn(plan, kAll, {0.2f, 0.1f, 0.3f, 1}, 1);
+        textured(plan, t.soft.get(), 1, rect(0, 0, 64, 64));
+        textured(plan, t.soft.get(), 2, rect(sparkleX, 20, 6, 6));
+        textured(plan, t.opaque.get(), 3, rect(20, 16, 24, 24));  // the cover
+        plan.finishFrame(r);
+        return std::make_pair(r.lines, plan.stats().redrawnPixels);
+    };
+    using Lines = std::vector<std::string>;
+    frame(24);
+    EXPECT_EQ(frame(25), std::make_pair(Lines{}, std::uint64_t(0)));
+    EXPECT_EQ(frame(50), std::make_pair(Lines{"clear 1", "T1 1 @50,20-56,26", "T2 1"}, std::uint64_t(6 * 6)));
+    EXPECT_EQ(frame(26), std::make_pair(Lines{"clear 1", "T1 1 @50,20-56,26"}, std::uint64_t(6 * 6)));
+    // Without occlusion the plan knows nothing hidden: where it was and is.
+    beginOn(plan, kAll.without(RenderStage::Occlude), {0.2f, 0.1f, 0.3f, 1}, 1);
+    plan.finishFrame(*std::make_unique<Recorder>());
+    Recorder r;
+    beginOn(plan, kAll.without(RenderStage::Occlude), {0.2f, 0.1f, 0.3f, 1}, 1);
+    textured(plan, t.soft.get(), 1, rect(0, 0, 64, 64));
+    textured(plan, t.soft.get(), 2, rect(27, 20, 6, 6));
+    textured(plan, t.opaque.get(), 3, rect(20, 16, 24, 24));
+    plan.finishFrame(r);
+    EXPECT_GT(plan.stats().redrawnPixels, 0u);
+}
+
+// Boxes drawn again by what they cost: a draw call for each layer that
+// crosses a box (the background here) against the pixels a merged box adds.
+// Sparkles on a large window, each moved by a pixel: near ones share a box,
+// far ones keep their own, many make the tiles they touch; the sparkles in
+// all the boxes are one draw.
+struct Merge {
+    const char* name;
+    std::vector<std::pair<float, float>> sparkles;
+    std::uint32_t boxes;
+};
+void PrintTo(const Merge& c, std::ostream* os) { *os << c.name; }
+class Merging : public ::testing::TestWithParam<Merge> {};
+
+TEST_P(Merging, BoxesCostingLessTogetherAreOne) {
+    const Merge& c = GetParam();
+    constexpr int kLarge = 1024;
+    Pictures t;
+    FramePlan plan;
+    Recorder r;
+    for (float shift : {0.0f, 1.0f}) {
+        beginOn(plan, kAll, {0.2f, 0.1f, 0.3f, 1}, 1, kLarge);
+        textured(plan, t.soft.get(), 1, rect(0, 0, kLarge, kLarge));
+        for (auto [x, y] : c.sparkles) textured(plan, t.soft.get(), 2, rect(x + shift, y, 6, 6));
+        plan.finishFrame(r);
+    }
+    EXPECT_EQ(plan.stats().redrawnBoxes, c.boxes);
+    EXPECT_EQ(plan.stats().drawCalls, c.boxes + 1);  // the background in each box, the sparkles at once
+    EXPECT_EQ(r.lines.back(), "T2 " + std::to_string(c.sparkles.size()));
+}
+
+std::vector<std::pair<float, float>> grid(int n, float step) {
+    std::vector<std::pair<float, float>> out;
+    for (int i = 0; i < n * n; ++i) out.push_back({20 + float(i % n) * step, 20 + float(i / n) * step});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FramePlan, Merging,
+    ::testing::Values(Merge{"NearOnesShareOneBox", {{100, 100}, {120, 110}}, 1},
+                      Merge{"FarOnesKeepTheirOwn", {{100, 100}, {700, 800}}, 2},
+                      Merge{"ARowOfNearOnesIsOneBox", {{100, 100}, {130, 100}, {160, 100}, {190, 100}, {220, 100}}, 1},
+                      // Thin rows: a box along each costs less than its draws.
+                      Merge{"AGridOfFarOnesIsABoxARow", grid(4, 250), 4},
+                      Merge{"ManyMakeTheTilesTheyTouch", grid(10, 100), 22}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Stages by name: one added later is off in none(), on by default.
 TEST(RenderOptions, StagesAreSwitchedByName) {
