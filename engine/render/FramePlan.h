@@ -222,6 +222,7 @@ private:
         std::uint32_t index;  // in the pending quads
     };
     std::vector<CostQuad> _costQuads;
+    bool _opaqueUnder = false;  // this frame's boxes need no clear
     void drawKeptPicture(PlanExecutor& ex, std::uint8_t veil);
     // Which of the pending quads in order (indices) later ones of them hide or cut.
     void findVisible(const std::vector<std::uint32_t>& order);

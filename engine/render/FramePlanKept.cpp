@@ -183,6 +183,8 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
                !(then.surface.clear.r == now.clear.r && then.surface.clear.g == now.clear.g &&
                  then.surface.clear.b == now.clear.b && then.surface.clear.a == now.clear.a);
     _changed.clear();
+    _opaqueUnder = false;  // something opaque over the whole surface writes every pixel first: no clear
+    for (std::size_t i = 0; i < _p.pending.size() && !_opaqueUnder; ++i) _opaqueUnder = _p.covers[i].contains(whole);
     if (!all) {
         // A quad hidden in its frame changed none of that frame's pixels: one
         // new or moved under a cover, or gone from under one, adds no box.
@@ -216,10 +218,7 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
         for (const PixelBox& b : _changed) _stats.redrawnPixels += std::uint64_t(b.area());
         _stats.redrawnBoxes = std::uint32_t(_changed.size());
         findVisibleOfAll();
-        bool opaqueUnder = false;  // something opaque over the whole surface writes every pixel first
-        for (std::size_t i = 0; i < _p.pending.size() && !opaqueUnder; ++i)
-            opaqueUnder = _p.covers[i].contains(whole);
-        if (!opaqueUnder) ex.clearBoxes(s.info.clear, _changed);
+        if (!_opaqueUnder) ex.clearBoxes(s.info.clear, _changed);
         drawVisible(ex, _order, 0, _order.size(), &_changed);
     }
     s.drawn = true;
@@ -230,6 +229,15 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
 // --- boxes by what they cost -----------------------------------------------------
 
 namespace {
+// (Inline: weighed for every quad and box of every frame.)
+inline bool overlap(const PixelBox& a, const PixelBox& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+inline long long overlapArea(const PixelBox& a, const PixelBox& b) {
+    const int w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0), h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+    return w > 0 && h > 0 ? static_cast<long long>(w) * h : 0;
+}
+
 PixelBox unite(const PixelBox& a, const PixelBox& b) {
     return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
@@ -238,7 +246,7 @@ PixelBox unite(const PixelBox& a, const PixelBox& b) {
 void uniteOverlapping(std::vector<PixelBox>& boxes) {
     for (std::size_t i = 0; i < boxes.size(); ++i)
         for (std::size_t j = i + 1; j < boxes.size(); ++j)
-            if (!boxes[i].intersect(boxes[j]).empty()) {
+            if (overlap(boxes[i], boxes[j])) {
                 boxes[i] = unite(boxes[i], boxes[j]);
                 boxes.erase(boxes.begin() + std::ptrdiff_t(j));
                 j = i;  // it grew: all of them again
@@ -296,12 +304,12 @@ void tilesOf(std::vector<PixelBox>& boxes, int width, int height, std::size_t mo
 // box's edge or are large are weighed: the small ones inside cost the same
 // whichever boxes hold them.
 double FramePlan::boxCost(const PixelBox& b) const {
-    double cost = kDrawCallPixels + kOpaquePixel * double(b.area());  // its clear
+    double cost = _opaqueUnder ? 0 : kDrawCallPixels + kOpaquePixel * double(b.area());  // its clear
     std::uint32_t run = ~0u;
     for (const CostQuad& q : _costQuads) {
-        const PixelBox in = q.touched.intersect(b);
-        if (in.empty()) continue;
-        cost += q.pixel * double(in.area());
+        const long long in = overlapArea(q.touched, b);
+        if (in == 0) continue;
+        cost += q.pixel * double(in);
         if (b.contains(q.touched)) continue;
         if (q.run != run) cost += kDrawCallPixels;
         run = q.run;
@@ -324,7 +332,7 @@ long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int 
         if (t.empty()) continue;
         bool weighed = t.area() >= kLargeQuad;
         for (std::size_t k = 0; k < boxes.size() && !weighed; ++k)
-            weighed = !boxes[k].intersect(t).empty() && !boxes[k].contains(t);
+            weighed = overlap(boxes[k], t) && !boxes[k].contains(t);
         if (!weighed) continue;
         const Pending& p = _p.pending[i];
         const bool joins = !_costQuads.empty() && _p.pending[_costQuads.back().index].key == p.key &&
@@ -341,22 +349,23 @@ long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int 
     std::vector<std::size_t> absorbed;
     auto mergeOf = [&](std::size_t i, std::size_t j, PixelBox& u, double& before) {
         u = unite(boxes[i], boxes[j]);
+        // Every pixel of the one box is at least cleared or written unblended:
+        // far apart, the two are cheaper (what else it would take in aside).
+        if (kOpaquePixel * double(u.area()) >= cost[i] + cost[j]) return -1.0;
         absorbed.assign({i, j});
         for (bool grew = true; grew;) {
             grew = false;
             for (std::size_t k = 0; k < n; ++k)
-                if (alive[k] && std::find(absorbed.begin(), absorbed.end(), k) == absorbed.end() &&
-                    !u.intersect(boxes[k]).empty()) {
+                if (alive[k] && overlap(u, boxes[k]) &&
+                    std::find(absorbed.begin(), absorbed.end(), k) == absorbed.end()) {
                     u = unite(u, boxes[k]);
                     absorbed.push_back(k);
                     grew = true;
                 }
         }
         before = 0;
-        long long area = 0;
-        for (std::size_t k : absorbed) before += cost[k], area += boxes[k].area();
-        // At least its clear and one draw more for the pixels it adds.
-        if (kDrawCallPixels + kOpaquePixel * double(u.area() - area) >= before) return -1.0;
+        for (std::size_t k : absorbed) before += cost[k];
+        if (kOpaquePixel * double(u.area()) >= before) return -1.0;
         return before - boxCost(u);
     };
     std::vector<double> gain(n * n, 0);
