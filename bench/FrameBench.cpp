@@ -280,39 +280,38 @@ struct Bench {
         r.setOptions(game);
     }
 
-    // What a draw call costs against the pixels it draws, on this machine:
-    // frames of many small quads each in a draw of its own (scissored, as a
-    // box drawn again is), the same quads in one draw, and that one draw with
-    // as many blended pixels as the window more. The frame plan's cost model
-    // (kDrawCallPixels in FramePlan.h) is taken from this line.
+    // What a draw call costs against the pixels it draws, on this machine,
+    // as a box drawn again pays them: the screen's picture scissored to many
+    // small boxes, each a draw of its own, against it scissored to one, and
+    // that one draw unscissored, blended over the whole window. The frame
+    // plan's cost model (kDrawCallPixels in FramePlan.h) is taken from this.
     void drawCallCost() {
+        Op picture = floorFrame.front();
+        picture.blend = BlendFunc::PREMULTIPLIED;
+        constexpr int kDraws = 200;
+        std::vector<Op> apart, together, filled{picture};
+        auto boxed = [&](std::vector<Op>& into, int i) {
+            into.push_back({Op::PUSH_CLIP, nullptr, nullptr, {}, {}, Rect(float(i % 20) * 30 + 4, float(i / 20) * 30 + 4, 4, 4)});
+            into.push_back(picture);
+            into.push_back({Op::POP_CLIP, nullptr, nullptr, {}, {}, {}});
+        };
+        for (int i = 0; i < kDraws; ++i) boxed(apart, i);
+        boxed(together, 0);
+        // The same number of draws inside one box: what changing the scissor adds.
         Image image;
         image.initWithRGBA(8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 128));
-        RefPtr<Texture2D> t(Texture2D::createFromImage(image));
-        auto quad = [](float x, float y, float w, float h) {
-            const Color4B c{255, 255, 255, 255};
-            return Quad{{x, y, c, 0, 1}, {x + w, y, c, 1, 1}, {x, y + h, c, 0, 0}, {x + w, y + h, c, 1, 0}};
-        };
-        constexpr int kDraws = 200;
-        std::vector<Op> apart, together, filled;
-        Op one{Op::QUADS, t, nullptr, BlendFunc::PREMULTIPLIED, {}, {}};
-        for (int i = 0; i < kDraws; ++i) {
-            const float x = float(i % 20) * 30 + 4, y = float(i / 20) * 30 + 4;
-            apart.push_back({Op::PUSH_CLIP, nullptr, nullptr, {}, {}, Rect(x - 1, y - 1, 4, 4)});
-            apart.push_back({Op::QUADS, t, nullptr, BlendFunc::PREMULTIPLIED, {quad(x, y, 2, 2)}, {}});
-            apart.push_back({Op::POP_CLIP, nullptr, nullptr, {}, {}, {}});
-            one.quads.push_back(quad(x, y, 2, 2));
-        }
-        together.push_back(one);
-        one.quads.push_back(quad(0, 0, design.width, design.height));
-        filled.push_back(one);
+        Op other = picture;
+        other.texture = RefPtr<Texture2D>(Texture2D::createFromImage(image));
+        std::vector<Op> inOne{apart.front()};
+        for (int i = 0; i < kDraws; ++i) inOne.push_back(i % 2 ? other : picture);
+        inOne.push_back(apart.back());
         Renderer& r = *s.platform().director().getRenderer();
         const RenderOptions game = r.options();
         r.setOptions(RenderOptions::none());
-        std::vector<double> ms[3];
-        const std::vector<Op>* lists[3] = {&apart, &together, &filled};
+        std::vector<double> ms[4];
+        const std::vector<Op>* lists[4] = {&apart, &together, &filled, &inOne};
         for (int round = 0; round < 5; ++round)
-            for (int k = 0; k < 3; ++k)
+            for (int k = 0; k < 4; ++k)
                 for (int i = 0; i < 4 + 40; ++i) {
                     const auto t0 = Clock::now();
                     replayOurs(r, *lists[k], design);
@@ -321,8 +320,11 @@ struct Bench {
         r.setOptions(game);
         const double a = summarize(ms[0]).mean, o = summarize(ms[1]).mean, f = summarize(ms[2]).mean;
         const double perDraw = (a - o) / (kDraws - 1), perPixel = (f - o) / (double(kW) * kH);
-        std::printf("a draw call: %.1f us; a blended pixel: %.2f ns; a draw call costs as much as %.0f blended pixels\n",
-                    1000 * perDraw, 1e6 * perPixel, perPixel > 0 ? perDraw / perPixel : 0.0);
+        const double sameBox = (summarize(ms[3]).mean - o) / (kDraws - 1);
+        std::printf("a draw call: %.1f us (%.1f us in the box of the one before); a blended pixel: %.2f ns;\n"
+                    "  a draw call costs as much as %.0f blended pixels (%.0f in the box of the one before)\n",
+                    1000 * perDraw, 1000 * sameBox, 1e6 * perPixel, perPixel > 0 ? perDraw / perPixel : 0.0,
+                    perPixel > 0 ? sameBox / perPixel : 0.0);
     }
 
     std::vector<double> lastSamples(std::size_t from) const {

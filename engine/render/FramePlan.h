@@ -134,6 +134,8 @@ public:
     void forgetKept() {
         _keptLayers.forget();
         _shown.clear();
+        _prefix.clear();
+        _prefixWait = 0;
     }
     std::size_t keptLayers() const { return _keptLayers.keptEntries(); }
 
@@ -181,14 +183,17 @@ private:
     static constexpr std::size_t kShownFrames = 4;
     // Beyond this share of the surface changed, all of it is drawn again.
     static constexpr double kMostChanged = 0.5;
-    // The cost model of boxes drawn again, in blended pixels. A draw call
-    // costs as much as this many: llvmpipe on two cores of the machine this
-    // was tuned on measured 3,700 (frame_bench's "a draw call" line); a
-    // phone's GPU is nearer 10,000, so merging less there costs little.
-    static constexpr double kDrawCallPixels = 3700;
+    // The cost model of boxes drawn again, in blended pixels: a draw call
+    // costs as much as this many. Measured on the machine this was tuned on
+    // (llvmpipe, two cores): frame_bench's "a draw call" line gives 17 us a
+    // draw against 3 ns a blended pixel of a screen's picture, but over the
+    // game's own screens at rest (damage_report, the constant swept from 250
+    // to 5,400) frames were quickest from 500 to 1,000: what a merged box
+    // takes in that the model leaves out (small quads, the copy) costs too.
+    static constexpr double kDrawCallPixels = 1000;
     static constexpr double kOpaquePixel = 0.5;   // an unblended pixel, or a cleared one
     static constexpr long long kLargeQuad = 64 * 64;  // pixels: weighed in every box it reaches
-    static constexpr std::size_t kMostBoxes = 48;     // more changed boxes: the tiles they touch
+    static constexpr std::size_t kMostBoxes = 64;     // more changed boxes: the tiles they touch
 
     Surface& current() { return _surfaces.back(); }
     const Surface& current() const { return _surfaces.back(); }
@@ -223,6 +228,18 @@ private:
     };
     std::vector<CostQuad> _costQuads;
     bool _opaqueUnder = false;  // this frame's boxes need no clear
+    // The window's first layers, still, held in the kept picture (copied
+    // from the window): the boxes drawn again copy them from there in one
+    // draw, texel for pixel, where each would take a draw of its own.
+    std::size_t stillUnder(PlanExecutor& ex);
+    void buildPrefix(PlanExecutor& ex, std::size_t count);
+    void drawPrefix(PlanExecutor& ex, const std::vector<PixelBox>& boxes);
+    std::vector<KeptEntry> _prefix;
+    std::size_t _under = 0;  // this frame's first quads the kept picture holds
+    KeptSurface _prefixSurface;
+    int _prefixWait = 0;  // frames before another may be made
+    static constexpr std::size_t kPrefixBoxes = 4;  // fewer boxes drawn again: not worth a frame drawn whole
+    static constexpr int kPrefixEvery = 30;  // frames between two frames drawn whole to make it
     void drawKeptPicture(PlanExecutor& ex, std::uint8_t veil);
     // Which of the pending quads in order (indices) later ones of them hide or cut.
     void findVisible(const std::vector<std::uint32_t>& order);

@@ -63,6 +63,7 @@ bool FramePlan::drawKept(PlanExecutor& ex) {
             if (plan.kept[i]) _order.push_back(static_cast<std::uint32_t>(i));
         findVisible(_order);
     };
+    if (plan.prepare || plan.build) _prefix.clear();  // the picture is drawn over
     if (plan.prepare) {
         if (!ex.makeKeptPicture(s.info.width, s.info.height)) {
             _keptLayers.drop();
@@ -185,6 +186,7 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
     _changed.clear();
     _opaqueUnder = false;  // something opaque over the whole surface writes every pixel first: no clear
     for (std::size_t i = 0; i < _p.pending.size() && !_opaqueUnder; ++i) _opaqueUnder = _p.covers[i].contains(whole);
+    _under = all ? 0 : stillUnder(ex);
     if (!all) {
         // A quad hidden in its frame changed none of that frame's pixels: one
         // new or moved under a cover, or gone from under one, adds no box.
@@ -203,11 +205,28 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
             if (!seen[k]) add(then.entries[k]);
         all = double(changedRegion(_changed, s.info.width, s.info.height)) > kMostChanged * screen;
     }
+    // The first layers from the kept picture, or made into it on a frame
+    // drawn whole once they stayed the same.
+    const std::size_t under = all ? 0 : _under;
+    std::size_t build = 0;
+    if (_prefixWait > 0) --_prefixWait;
+    if (!all && !_changed.empty()) {
+        if (under == 0 && _changed.size() >= kPrefixBoxes && _prefixWait == 0 && !_veil && _options.has(RenderStage::Retain) &&
+            ex.canKeep() && ex.copiesWindow()) {
+            while (build < _entries.size() && _toShown[build] == int(build) &&
+                   !(_entries[build].texture && ex.isTargetTexture(_entries[build].texture)))
+                ++build;
+            if (build == _entries.size()) build = 0;  // nothing over them: nothing to gain
+            all = build > 0;
+        }
+    }
     if (all) {
         _stats.redrawnPixels = std::uint64_t(whole.area());
         _stats.redrawnBoxes = 1;
         ex.clearBoxes(s.info.clear, {whole});
-        if (!_p.pending.empty()) {
+        if (build > 0) {
+            buildPrefix(ex, build);
+        } else if (!_p.pending.empty()) {
             const bool kept = _options.has(RenderStage::Retain) && ex.canKeep() && !s.drawn && drawKept(ex);
             if (!kept) {
                 findVisibleOfAll();
@@ -218,8 +237,12 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
         for (const PixelBox& b : _changed) _stats.redrawnPixels += std::uint64_t(b.area());
         _stats.redrawnBoxes = std::uint32_t(_changed.size());
         findVisibleOfAll();
-        if (!_opaqueUnder) ex.clearBoxes(s.info.clear, _changed);
-        drawVisible(ex, _order, 0, _order.size(), &_changed);
+        if (under > 0) {
+            drawPrefix(ex, _changed);
+        } else if (!_opaqueUnder) {
+            ex.clearBoxes(s.info.clear, _changed);
+        }
+        drawVisible(ex, _order, under, _order.size(), &_changed);
     }
     s.drawn = true;
     _veil = 0;
@@ -304,9 +327,13 @@ void tilesOf(std::vector<PixelBox>& boxes, int width, int height, std::size_t mo
 // box's edge or are large are weighed: the small ones inside cost the same
 // whichever boxes hold them.
 double FramePlan::boxCost(const PixelBox& b) const {
-    double cost = _opaqueUnder ? 0 : kDrawCallPixels + kOpaquePixel * double(b.area());  // its clear
+    // Its clear; or its pixels copied from the kept picture, one draw for all boxes.
+    double cost = _under > 0 ? kOpaquePixel * double(b.area())
+                  : _opaqueUnder ? 0
+                                 : kDrawCallPixels + kOpaquePixel * double(b.area());
     std::uint32_t run = ~0u;
     for (const CostQuad& q : _costQuads) {
+        if (q.index < _under) continue;  // in the copy
         const long long in = overlapArea(q.touched, b);
         if (in == 0) continue;
         cost += q.pixel * double(in);
@@ -315,6 +342,76 @@ double FramePlan::boxCost(const PixelBox& b) const {
         run = q.run;
     }
     return cost;
+}
+
+// How many of this frame's first quads the kept picture holds as they are
+// (0: none it can stand for).
+std::size_t FramePlan::stillUnder(PlanExecutor& ex) {
+    const Surface& s = current();
+    const KeptSurface now{s.info.width, s.info.height, s.info.worldWidth, s.info.worldHeight, s.info.clear,
+                          s.info.cleared};
+    if (_prefix.empty() || _veil || !ex.canKeep() || _prefix.size() >= _entries.size() ||
+        now.width != _prefixSurface.width || now.height != _prefixSurface.height ||
+        now.worldWidth != _prefixSurface.worldWidth || now.worldHeight != _prefixSurface.worldHeight ||
+        !(now.clear.r == _prefixSurface.clear.r && now.clear.g == _prefixSurface.clear.g &&
+          now.clear.b == _prefixSurface.clear.b && now.clear.a == _prefixSurface.clear.a))
+        return 0;
+    for (std::size_t i = 0; i < _prefix.size(); ++i)
+        if (!_entries[i].sameAs(_prefix[i])) {
+            _prefix.clear();
+            return 0;
+        }
+    return _prefix.size();
+}
+
+// A frame drawn whole: the first `count` quads alone, copied into the kept
+// picture, then the rest over them (the same pixels as drawing them all:
+// nothing drawn earlier hides what is drawn later).
+void FramePlan::buildPrefix(PlanExecutor& ex, std::size_t count) {
+    const Surface& s = current();
+    _prefixWait = kPrefixEvery;
+    if (!ex.makeKeptPicture(s.info.width, s.info.height)) {
+        _keptLayers.drop();
+        findVisibleOfAll();
+        drawVisible(ex, _order, 0, _order.size(), nullptr);
+        return;
+    }
+    _keptLayers.drop();  // the kept picture holds these now
+    _keptFromWindow = true;
+    _order.resize(count);
+    for (std::size_t i = 0; i < count; ++i) _order[i] = static_cast<std::uint32_t>(i);
+    findVisible(_order);  // hidden only by what the picture holds too
+    drawVisible(ex, _order, 0, count, nullptr);
+    ex.copyIntoKept();
+    _prefix.assign(_entries.begin(), _entries.begin() + std::ptrdiff_t(count));
+    _prefixSurface = {s.info.width, s.info.height, s.info.worldWidth, s.info.worldHeight, s.info.clear, s.info.cleared};
+    findVisibleOfAll();
+    drawVisible(ex, _order, count, _order.size(), nullptr);
+}
+
+// The kept picture inside each box, unblended, texel for pixel: boxes on
+// whole pixels with a nearest picture are exact, so no scissor and one draw.
+void FramePlan::drawPrefix(PlanExecutor& ex, const std::vector<PixelBox>& boxes) {
+    const Surface& s = current();
+    drawBatch(ex);
+    _batching = false;
+    const PixelScale scale = s.scale();
+    const float w = float(s.info.width), h = float(s.info.height);
+    const Color4B white{255, 255, 255, 255};
+    const BatchKey kept{BatchKey::Kind::Kept, 0, nullptr, BlendFunc::OPAQUE};
+    for (const PixelBox& b : boxes) {
+        const float x0 = float(b.x0) / scale.sx, x1 = float(b.x1) / scale.sx;
+        const float y0 = float(b.y0) / scale.sy, y1 = float(b.y1) / scale.sy;
+        const Vertex corners[4] = {Vertex{x0, y0, white, float(b.x0) / w, float(b.y0) / h},
+                                   Vertex{x1, y0, white, float(b.x1) / w, float(b.y0) / h},
+                                   Vertex{x0, y1, white, float(b.x0) / w, float(b.y1) / h},
+                                   Vertex{x1, y1, white, float(b.x1) / w, float(b.y1) / h}};
+        append(ex, kept, {}, corners, 1);
+        ++_stats.quads;
+        _stats.opaquePixels += static_cast<std::uint64_t>(b.area());
+    }
+    drawBatch(ex);
+    _batching = false;
 }
 
 long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int height) {
@@ -368,27 +465,37 @@ long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int 
         if (kOpaquePixel * double(u.area()) >= before) return -1.0;
         return before - boxCost(u);
     };
-    std::vector<double> gain(n * n, 0);
+    // Each box's best partner after it, kept as boxes merge.
+    std::vector<double> gain(n * n, 0), rowGain(n, 0);
     std::vector<bool> known(n * n, false);
+    std::vector<std::size_t> rowBest(n, n);
+    auto pairGain = [&](std::size_t i, std::size_t j) {
+        if (!known[i * n + j]) {
+            PixelBox u;
+            double before;
+            gain[i * n + j] = mergeOf(i, j, u, before);
+            known[i * n + j] = true;
+        }
+        return gain[i * n + j];
+    };
+    auto findRowBest = [&](std::size_t i) {
+        rowGain[i] = 0;
+        rowBest[i] = n;
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (alive[j] && pairGain(i, j) > rowGain[i]) rowGain[i] = gain[i * n + j], rowBest[i] = j;
+    };
+    for (std::size_t i = 0; i < n; ++i) findRowBest(i);
     for (;;) {
-        double best = 0;
-        std::size_t bi = n, bj = n;
+        std::size_t bi = n;
         for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t j = i + 1; j < n && alive[i]; ++j) {
-                if (!alive[j]) continue;
-                if (!known[i * n + j]) {
-                    PixelBox u;
-                    double before;
-                    gain[i * n + j] = mergeOf(i, j, u, before);
-                    known[i * n + j] = true;
-                }
-                if (gain[i * n + j] > best) best = gain[i * n + j], bi = i, bj = j;
-            }
+            if (alive[i] && rowBest[i] < n && (bi == n || rowGain[i] > rowGain[bi])) bi = i;
         if (bi == n) break;
+        const std::size_t bj = rowBest[bi];
         PixelBox u;
         double before;
         if (mergeOf(bi, bj, u, before) <= 0) {  // others it overlaps now changed it
             gain[bi * n + bj] = -1;
+            findRowBest(bi);
             continue;
         }
         for (std::size_t k : absorbed) alive[k] = false;
@@ -396,6 +503,13 @@ long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int 
         boxes[bi] = u;
         cost[bi] = boxCost(u);
         for (std::size_t k = 0; k < n; ++k) known[std::min(k, bi) * n + std::max(k, bi)] = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!alive[i]) continue;
+            if (i == bi || rowBest[i] == n || !alive[rowBest[i]] || rowBest[i] == bi)
+                findRowBest(i);
+            else if (i < bi && pairGain(i, bi) > rowGain[i])
+                rowGain[i] = gain[i * n + bi], rowBest[i] = bi;
+        }
     }
     std::size_t kept = 0;
     long long area = 0;

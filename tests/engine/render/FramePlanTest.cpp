@@ -355,7 +355,7 @@ TEST_P(Merging, BoxesCostingLessTogetherAreOne) {
     FramePlan plan;
     Recorder r;
     for (float shift : {0.0f, 1.0f}) {
-        beginOn(plan, kAll, {0.2f, 0.1f, 0.3f, 1}, 1, kLarge);
+        beginOn(plan, kAll.without(RenderStage::Retain), {0.2f, 0.1f, 0.3f, 1}, 1, kLarge);
         textured(plan, t.soft.get(), 1, rect(0, 0, kLarge, kLarge));
         for (auto [x, y] : c.sparkles) textured(plan, t.soft.get(), 2, rect(x + shift, y, 6, 6));
         plan.finishFrame(r);
@@ -376,10 +376,37 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Merge{"NearOnesShareOneBox", {{100, 100}, {120, 110}}, 1},
                       Merge{"FarOnesKeepTheirOwn", {{100, 100}, {700, 800}}, 2},
                       Merge{"ARowOfNearOnesIsOneBox", {{100, 100}, {130, 100}, {160, 100}, {190, 100}, {220, 100}}, 1},
-                      // Thin rows: a box along each costs less than its draws.
-                      Merge{"AGridOfFarOnesIsABoxARow", grid(4, 250), 4},
-                      Merge{"ManyMakeTheTilesTheyTouch", grid(10, 100), 22}),
+                      Merge{"AGridOfFarOnesKeepsTheirOwn", grid(4, 250), 16},
+                      Merge{"ManyMakeTheTilesTheyTouch", grid(10, 100), 36}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The window's first layers, once they stay the same, are copied into the
+// kept picture on a frame drawn whole; then the boxes drawn again copy them
+// from there, texel for pixel, in one draw, instead of a draw of each in each
+// box. When they change, the boxes draw them again.
+TEST(FramePlan, BoxesDrawnAgainCopyTheStillFirstLayersFromTheKeptPicture) {
+    constexpr int kLarge = 1024;
+    Pictures t;
+    FramePlan plan;
+    auto frame = [&](float shift, float backgroundX = 0) {
+        Recorder r;
+        beginOn(plan, kAll, {0.2f, 0.1f, 0.3f, 1}, 1, kLarge);
+        textured(plan, t.soft.get(), 1, rect(backgroundX, 0, kLarge, kLarge));
+        for (auto [x, y] : {std::pair{100.0f, 100.0f}, {700.0f, 800.0f}, {100.0f, 800.0f}, {700.0f, 100.0f}})
+            textured(plan, t.soft.get(), 2, rect(x + shift, y, 40, 40));
+        plan.finishFrame(r);
+        return r.lines;
+    };
+    using Lines = std::vector<std::string>;
+    frame(0);
+    EXPECT_EQ(frame(1), (Lines{"clear 1", "T1 1", "copy", "T2 4"}));
+    EXPECT_EQ(frame(2), (Lines{"kept 4", "T2 4"}));
+    EXPECT_EQ(frame(3), (Lines{"kept 4", "T2 4"}));
+    // The background moved: all of it again, and no copy for a while.
+    frame(3, 1);
+    EXPECT_EQ(frame(4, 1), (Lines{"clear 4", "T1 1 @103,100-144,140", "T1 1 @703,800-744,840", "T1 1 @103,800-144,840",
+                                  "T1 1 @703,100-744,140", "T2 4"}));
+}
 
 // Stages by name: one added later is off in none(), on by default.
 TEST(RenderOptions, StagesAreSwitchedByName) {
