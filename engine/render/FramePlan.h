@@ -219,7 +219,7 @@ private:
     void recordShown();
     // The boxes made disjoint and few, merged where that costs less; their area.
     long long changedRegion(std::vector<PixelBox>& boxes, int width, int height);
-    double boxCost(const PixelBox& box) const;
+    double boxCost(const PixelBox& box, double* draws = nullptr) const;  // draws: its draw calls' part
     struct CostQuad {
         PixelBox touched;
         double pixel;        // what a pixel of it costs

@@ -326,22 +326,22 @@ void tilesOf(std::vector<PixelBox>& boxes, int width, int height, std::size_t mo
 // boxes), and the pixels of the quads in it. Only the quads that cross a
 // box's edge or are large are weighed: the small ones inside cost the same
 // whichever boxes hold them.
-double FramePlan::boxCost(const PixelBox& b) const {
+double FramePlan::boxCost(const PixelBox& b, double* draws) const {
     // Its clear; or its pixels copied from the kept picture, one draw for all boxes.
-    double cost = _under > 0 ? kOpaquePixel * double(b.area())
-                  : _opaqueUnder ? 0
-                                 : kDrawCallPixels + kOpaquePixel * double(b.area());
+    double cost = _under > 0 || _opaqueUnder ? 0 : kDrawCallPixels;
+    double fill = _under > 0 || !_opaqueUnder ? kOpaquePixel * double(b.area()) : 0;
     std::uint32_t run = ~0u;
     for (const CostQuad& q : _costQuads) {
         if (q.index < _under) continue;  // in the copy
         const long long in = overlapArea(q.touched, b);
         if (in == 0) continue;
-        cost += q.pixel * double(in);
+        fill += q.pixel * double(in);
         if (b.contains(q.touched)) continue;
         if (q.run != run) cost += kDrawCallPixels;
         run = q.run;
     }
-    return cost;
+    if (draws) *draws = cost;
+    return cost + fill;
 }
 
 // How many of this frame's first quads the kept picture holds as they are
@@ -423,10 +423,12 @@ long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int 
     const PixelBox whole{0, 0, width, height};
     const bool occlude = _options.has(RenderStage::Occlude);
     _costQuads.clear();
+    PixelBox around = boxes.empty() ? PixelBox{} : boxes.front();
+    for (const PixelBox& b : boxes) around = unite(around, b);
     for (std::size_t i = 0; i < _p.pending.size(); ++i) {
         if ((occlude && _occlusion.visible()[i].hidden) || (_veil && i + 1 == _p.pending.size())) continue;
         const PixelBox t = _p.touched[i].intersect(whole);
-        if (t.empty()) continue;
+        if (t.empty() || !overlap(t, around)) continue;
         bool weighed = t.area() >= kLargeQuad;
         for (std::size_t k = 0; k < boxes.size() && !weighed; ++k)
             weighed = overlap(boxes[k], t) && !boxes[k].contains(t);
@@ -440,15 +442,16 @@ long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int 
     // Two boxes become the one round them (and what else that overlaps)
     // where that costs less, the best such merge first, until none does.
     const std::size_t n = boxes.size();
-    std::vector<double> cost(n);
+    std::vector<double> cost(n), draws(n);
     std::vector<bool> alive(n, true);
-    for (std::size_t i = 0; i < n; ++i) cost[i] = boxCost(boxes[i]);
+    for (std::size_t i = 0; i < n; ++i) cost[i] = boxCost(boxes[i], &draws[i]);
     std::vector<std::size_t> absorbed;
     auto mergeOf = [&](std::size_t i, std::size_t j, PixelBox& u, double& before) {
         u = unite(boxes[i], boxes[j]);
-        // Every pixel of the one box is at least cleared or written unblended:
-        // far apart, the two are cheaper (what else it would take in aside).
-        if (kOpaquePixel * double(u.area()) >= cost[i] + cost[j]) return -1.0;
+        // Every pixel it adds is at least cleared or written unblended, and
+        // at most the two boxes' draws are spared: far apart, the two are
+        // cheaper (what else it would take in aside).
+        if (kOpaquePixel * double(u.area() - boxes[i].area() - boxes[j].area()) >= draws[i] + draws[j]) return -1.0;
         absorbed.assign({i, j});
         for (bool grew = true; grew;) {
             grew = false;
@@ -501,7 +504,7 @@ long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int 
         for (std::size_t k : absorbed) alive[k] = false;
         alive[bi] = true;
         boxes[bi] = u;
-        cost[bi] = boxCost(u);
+        cost[bi] = boxCost(u, &draws[bi]);
         for (std::size_t k = 0; k < n; ++k) known[std::min(k, bi) * n + std::max(k, bi)] = false;
         for (std::size_t i = 0; i < n; ++i) {
             if (!alive[i]) continue;
