@@ -228,18 +228,18 @@ private:
     };
     std::vector<CostQuad> _costQuads;
     bool _opaqueUnder = false;  // this frame's boxes need no clear
-    // The window's first layers, still, held in the kept picture (copied
-    // from the window): the boxes drawn again copy them from there in one
-    // draw, texel for pixel, where each would take a draw of its own.
+    // The window's first layers, still and unblended, held in the kept
+    // picture: the boxes drawn again copy them from there in one draw,
+    // texel for pixel, where each would take a draw of its own.
     std::size_t stillUnder(PlanExecutor& ex);
-    void buildPrefix(PlanExecutor& ex, std::size_t count);
+    bool buildPrefix(PlanExecutor& ex, std::size_t count);
     void drawPrefix(PlanExecutor& ex, const std::vector<PixelBox>& boxes);
     std::vector<KeptEntry> _prefix;
     std::size_t _under = 0;  // this frame's first quads the kept picture holds
     KeptSurface _prefixSurface;
     int _prefixWait = 0;  // frames before another may be made
-    static constexpr std::size_t kPrefixBoxes = 4;  // fewer boxes drawn again: not worth a frame drawn whole
-    static constexpr int kPrefixEvery = 30;  // frames between two frames drawn whole to make it
+    static constexpr std::size_t kPrefixBoxes = 4;  // fewer boxes drawn again: not worth drawing it
+    static constexpr int kPrefixEvery = 30;  // frames between two makings of it
     void drawKeptPicture(PlanExecutor& ex, std::uint8_t veil);
     // Which of the pending quads in order (indices) later ones of them hide or cut.
     void findVisible(const std::vector<std::uint32_t>& order);

@@ -207,26 +207,23 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
     }
     // The first layers from the kept picture, or made into it on a frame
     // drawn whole once they stayed the same.
-    const std::size_t under = all ? 0 : _under;
-    std::size_t build = 0;
+    std::size_t under = all ? 0 : _under;
     if (_prefixWait > 0) --_prefixWait;
-    if (!all && !_changed.empty()) {
-        if (under == 0 && _changed.size() >= kPrefixBoxes && _prefixWait == 0 && !_veil && _options.has(RenderStage::Retain) &&
-            ex.canKeep() && ex.copiesWindow()) {
-            while (build < _entries.size() && _toShown[build] == int(build) &&
-                   !(_entries[build].texture && ex.isTargetTexture(_entries[build].texture)))
-                ++build;
-            if (build == _entries.size()) build = 0;  // nothing over them: nothing to gain
-            all = build > 0;
-        }
+    if (!all && under == 0 && _changed.size() >= kPrefixBoxes && _prefixWait == 0 && !_veil &&
+        _options.has(RenderStage::Retain) && ex.canKeep()) {
+        // Only unblended pictures: drawn on their own into the picture, their
+        // pixels are the window's.
+        std::size_t build = 0;
+        while (build < _entries.size() && _toShown[build] == int(build) && _entries[build].texture &&
+               _entries[build].blend == BlendFunc::OPAQUE && !ex.isTargetTexture(_entries[build].texture))
+            ++build;
+        if (build < _entries.size() && build > 0 && buildPrefix(ex, build)) under = build;
     }
     if (all) {
         _stats.redrawnPixels = std::uint64_t(whole.area());
         _stats.redrawnBoxes = 1;
         ex.clearBoxes(s.info.clear, {whole});
-        if (build > 0) {
-            buildPrefix(ex, build);
-        } else if (!_p.pending.empty()) {
+        if (!_p.pending.empty()) {
             const bool kept = _options.has(RenderStage::Retain) && ex.canKeep() && !s.drawn && drawKept(ex);
             if (!kept) {
                 findVisibleOfAll();
@@ -364,29 +361,26 @@ std::size_t FramePlan::stillUnder(PlanExecutor& ex) {
     return _prefix.size();
 }
 
-// A frame drawn whole: the first `count` quads alone, copied into the kept
-// picture, then the rest over them (the same pixels as drawing them all:
-// nothing drawn earlier hides what is drawn later).
-void FramePlan::buildPrefix(PlanExecutor& ex, std::size_t count) {
+// The first `count` quads (unblended) alone into the kept picture; false
+// when it cannot be made.
+bool FramePlan::buildPrefix(PlanExecutor& ex, std::size_t count) {
     const Surface& s = current();
     _prefixWait = kPrefixEvery;
-    if (!ex.makeKeptPicture(s.info.width, s.info.height)) {
-        _keptLayers.drop();
-        findVisibleOfAll();
-        drawVisible(ex, _order, 0, _order.size(), nullptr);
-        return;
-    }
-    _keptLayers.drop();  // the kept picture holds these now
-    _keptFromWindow = true;
+    _keptLayers.drop();  // the kept picture holds these from now on
+    if (!ex.makeKeptPicture(s.info.width, s.info.height)) return false;
+    _keptFromWindow = false;
+    ex.beginKept(true, s.info.clear);
     _order.resize(count);
     for (std::size_t i = 0; i < count; ++i) _order[i] = static_cast<std::uint32_t>(i);
     findVisible(_order);  // hidden only by what the picture holds too
+    _intoKept = true;
     drawVisible(ex, _order, 0, count, nullptr);
-    ex.copyIntoKept();
+    _intoKept = false;
+    ex.endKept();
     _prefix.assign(_entries.begin(), _entries.begin() + std::ptrdiff_t(count));
     _prefixSurface = {s.info.width, s.info.height, s.info.worldWidth, s.info.worldHeight, s.info.clear, s.info.cleared};
     findVisibleOfAll();
-    drawVisible(ex, _order, count, _order.size(), nullptr);
+    return true;
 }
 
 // The kept picture inside each box, unblended, texel for pixel: boxes on

@@ -380,10 +380,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Merge{"ManyMakeTheTilesTheyTouch", grid(10, 100), 36}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The window's first layers, once they stay the same, are copied into the
-// kept picture on a frame drawn whole; then the boxes drawn again copy them
-// from there, texel for pixel, in one draw, instead of a draw of each in each
-// box. When they change, the boxes draw them again.
+// The window's first layers, unblended, once they stay the same, are drawn
+// on their own into the kept picture; the boxes drawn again copy them from
+// there, texel for pixel, in one draw, instead of a draw of each in each box.
+// When they change, the boxes draw them again.
 TEST(FramePlan, BoxesDrawnAgainCopyTheStillFirstLayersFromTheKeptPicture) {
     constexpr int kLarge = 1024;
     Pictures t;
@@ -391,7 +391,7 @@ TEST(FramePlan, BoxesDrawnAgainCopyTheStillFirstLayersFromTheKeptPicture) {
     auto frame = [&](float shift, float backgroundX = 0) {
         Recorder r;
         beginOn(plan, kAll, {0.2f, 0.1f, 0.3f, 1}, 1, kLarge);
-        textured(plan, t.soft.get(), 1, rect(backgroundX, 0, kLarge, kLarge));
+        textured(plan, t.opaque.get(), 1, rect(backgroundX, 0, kLarge, kLarge), BlendFunc::OPAQUE);
         for (auto [x, y] : {std::pair{100.0f, 100.0f}, {700.0f, 800.0f}, {100.0f, 800.0f}, {700.0f, 100.0f}})
             textured(plan, t.soft.get(), 2, rect(x + shift, y, 40, 40));
         plan.finishFrame(r);
@@ -399,13 +399,13 @@ TEST(FramePlan, BoxesDrawnAgainCopyTheStillFirstLayersFromTheKeptPicture) {
     };
     using Lines = std::vector<std::string>;
     frame(0);
-    EXPECT_EQ(frame(1), (Lines{"clear 1", "T1 1", "copy", "T2 4"}));
+    EXPECT_EQ(frame(1), (Lines{"into kept", "T1 opaque 1", "out of kept", "kept 4", "T2 4"}));
     EXPECT_EQ(frame(2), (Lines{"kept 4", "T2 4"}));
     EXPECT_EQ(frame(3), (Lines{"kept 4", "T2 4"}));
     // The background moved: all of it again, and no copy for a while.
     frame(3, 1);
-    EXPECT_EQ(frame(4, 1), (Lines{"clear 4", "T1 1 @103,100-144,140", "T1 1 @703,800-744,840", "T1 1 @103,800-144,840",
-                                  "T1 1 @703,100-744,140", "T2 4"}));
+    EXPECT_EQ(frame(4, 1), (Lines{"clear 4", "T1 opaque 1 @103,100-144,140", "T1 opaque 1 @703,800-744,840",
+                                  "T1 opaque 1 @103,800-144,840", "T1 opaque 1 @703,100-744,140", "T2 4"}));
 }
 
 // Stages by name: one added later is off in none(), on by default.
