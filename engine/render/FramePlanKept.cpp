@@ -159,16 +159,16 @@ void FramePlan::drawKeptPicture(PlanExecutor& ex, std::uint8_t veil) {
 // --- only what changed ---------------------------------------------------------
 
 // The window keeps what it showed `age` frames ago: drawn again only inside
-// the boxes of quads new, moved, changed or gone since (and of render
-// targets' pictures, which change under their quads), as every layer draws
-// there; all of it when much changed or the surface is not the one kept.
+// the boxes of quads new, moved, changed or gone since that show in their
+// frame (and of render targets' pictures, which change under their quads),
+// as every layer draws there; all of it when much changed or the surface is
+// not the one kept.
 void FramePlan::drawChanged(PlanExecutor& ex) {
     Surface& s = current();
     const PixelBox whole{0, 0, s.info.width, s.info.height};
     const double screen = double(whole.area());
     _veil = _p.pending.empty() ? 0 : veilToFold(s);
     buildEntries(s);
-    _frameEntries = _entries;
     _frameVeil = _veil;
     // (What was shown is forgotten when pictures went during the frame: their
     // names may have come back for others.)
@@ -241,6 +241,7 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
         }
         drawVisible(ex, _order, under, _order.size(), &_changed);
     }
+    _frameEntries.swap(_entries);  // what the window shows now (no copy)
     s.drawn = true;
     _veil = 0;
     clearPending();
