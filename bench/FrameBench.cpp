@@ -280,6 +280,53 @@ struct Bench {
         r.setOptions(game);
     }
 
+    // What a draw call costs against the pixels it draws, on this machine,
+    // as a box drawn again pays them: the screen's picture scissored to many
+    // small boxes, each a draw of its own, against it scissored to one, and
+    // that one draw unscissored, blended over the whole window. The frame
+    // plan's cost model (kDrawCallPixels in FramePlan.h) is taken from this.
+    void drawCallCost() {
+        Op picture = floorFrame.front();
+        picture.blend = BlendFunc::PREMULTIPLIED;
+        constexpr int kDraws = 200;
+        std::vector<Op> apart, together, filled{picture};
+        auto boxed = [&](std::vector<Op>& into, int i) {
+            into.push_back({Op::PUSH_CLIP, nullptr, nullptr, {}, {}, Rect(float(i % 20) * 30 + 4, float(i / 20) * 30 + 4, 4, 4)});
+            into.push_back(picture);
+            into.push_back({Op::POP_CLIP, nullptr, nullptr, {}, {}, {}});
+        };
+        for (int i = 0; i < kDraws; ++i) boxed(apart, i);
+        boxed(together, 0);
+        // The same number of draws inside one box: what changing the scissor adds.
+        Image image;
+        image.initWithRGBA(8, 8, std::vector<std::uint8_t>(8 * 8 * 4, 128));
+        Op other = picture;
+        other.texture = RefPtr<Texture2D>(Texture2D::createFromImage(image));
+        std::vector<Op> inOne{apart.front()};
+        for (int i = 0; i < kDraws; ++i) inOne.push_back(i % 2 ? other : picture);
+        inOne.push_back(apart.back());
+        Renderer& r = *s.platform().director().getRenderer();
+        const RenderOptions game = r.options();
+        r.setOptions(RenderOptions::none());
+        std::vector<double> ms[4];
+        const std::vector<Op>* lists[4] = {&apart, &together, &filled, &inOne};
+        for (int round = 0; round < 5; ++round)
+            for (int k = 0; k < 4; ++k)
+                for (int i = 0; i < 4 + 40; ++i) {
+                    const auto t0 = Clock::now();
+                    replayOurs(r, *lists[k], design);
+                    if (i >= 4) ms[k].push_back(msSince(t0));
+                }
+        r.setOptions(game);
+        const double a = summarize(ms[0]).mean, o = summarize(ms[1]).mean, f = summarize(ms[2]).mean;
+        const double perDraw = (a - o) / (kDraws - 1), perPixel = (f - o) / (double(kW) * kH);
+        const double sameBox = (summarize(ms[3]).mean - o) / (kDraws - 1);
+        std::printf("a draw call: %.1f us (%.1f us in the box of the one before); a blended pixel: %.2f ns;\n"
+                    "  a draw call costs as much as %.0f blended pixels (%.0f in the box of the one before)\n",
+                    1000 * perDraw, 1000 * sameBox, 1e6 * perPixel, perPixel > 0 ? perDraw / perPixel : 0.0,
+                    perPixel > 0 ? sameBox / perPixel : 0.0);
+    }
+
     std::vector<double> lastSamples(std::size_t from) const {
         const auto& all = s.timing().samples;
         return {all.begin() + std::ptrdiff_t(from), all.end()};
@@ -297,7 +344,9 @@ struct Bench {
                              {"+bands", RenderOptions::only({RenderStage::Cull, RenderStage::Occlude, RenderStage::Bands})},
                              {"+interiors/cuts", RenderOptions::only({RenderStage::Cull, RenderStage::Occlude,
                                                                       RenderStage::Bands, RenderStage::Interiors})},
-                             {"+kept layers", {}}};
+                             {"+kept layers", RenderOptions().without(RenderStage::Veils).without(RenderStage::Changed)},
+                             {"+veils", RenderOptions().without(RenderStage::Changed)},
+                             {"+changed only", {}}};
         constexpr int kRounds = 6;
         Renderer& r = *s.platform().director().getRenderer();
         std::vector<double> ms[std::size(all)], floorMs;
@@ -403,6 +452,7 @@ int main(int argc, char** argv) {
         std::printf("fill floor (one opaque %d x %d quad): mean %.2f ms, p99 %.2f, max %.2f (%d cores)\n", kW, kH,
                     f.mean, f.p99, f.max, coresToRunOn());
     }
+    b.drawCallCost();
     std::printf("  %-30s %-12s %7s %7s %7s  %6s   %-17s  %5s %5s\n", "screen, stages on", "scene", "mean", "p99",
                 "max", "floor", "x floor m/p99/max", "calls", "quads");
     std::printf("  (floor: the same quad drawn between that row's frames, the base of its ratios)\n");
@@ -415,7 +465,7 @@ int main(int argc, char** argv) {
     SdlReplay peer;
     std::string peerLines =
         "  screen          frames  quads/frame  ours ms  not kept  stages off   SDL2 ms   floor  | in floors: ours  "
-        "SDL2   SDL2/ours   submit ms (ours, off)\n";
+        "SDL2   SDL2/ours   submit ms (ours, off)  ours redrawn\n";
     if (!peer.open()) peerLines = std::string("  SDL2's GLES2 renderer unavailable: ") + SDL_GetError() + "\n";
     auto compare = [&](const char* name) {
         if (list) printList(name, record(d));
@@ -434,6 +484,7 @@ int main(int argc, char** argv) {
             RenderOptions options;
             bool sdl;
             std::vector<double> ms, submit;
+            double redrawn = 0;  // window pixels drawn again, all frames
         } ways[] = {{{}, false, {}, {}}, {notKept, false, {}, {}}, {RenderOptions::none(), false, {}, {}},
                     {{}, true, {}, {}}};
         std::vector<double> floorMs;
@@ -445,7 +496,10 @@ int main(int argc, char** argv) {
                     const std::vector<Op>& ops = stretch[std::size_t(std::max(0, i - kWarm))];
                     const auto t0 = Clock::now();
                     const double submitted = way.sdl ? (peer.draw(ops, win), 0.0) : replayOurs(r, ops, win);
-                    if (i >= kWarm) way.ms.push_back(msSince(t0)), way.submit.push_back(submitted);
+                    if (i < kWarm) continue;
+                    way.ms.push_back(msSince(t0));
+                    way.submit.push_back(submitted);
+                    if (!way.sdl) way.redrawn += double(r.lastFrameStats().redrawnPixels);
                 }
             }
             r.setOptions({});
@@ -453,17 +507,20 @@ int main(int argc, char** argv) {
         }
         const double a = summarize(ways[0].ms).mean, k = summarize(ways[1].ms).mean, p = summarize(ways[2].ms).mean,
                      t = summarize(ways[3].ms).mean, f = summarize(floorMs).mean;
-        char line[260];
+        const double redrawn = ways[0].redrawn / double(ways[0].ms.size()) / (double(kW) * kH);
+        char line[300];
         std::snprintf(line, sizeof line,
-                      "  %-14s %7zu %12.0f %8.2f %9.2f %11.2f %9.2f %7.2f  |          %5.2f %5.2f %11.2f   %6.3f %6.3f\n",
+                      "  %-14s %7zu %12.0f %8.2f %9.2f %11.2f %9.2f %7.2f  |          %5.2f %5.2f %11.2f   %6.3f %6.3f"
+                      "   %5.1f%%\n",
                       name, stretch.size(), double(quads) / double(stretch.size()), a, k, p, t, f, a / f, t / f, t / a,
-                      summarize(ways[0].submit).mean, summarize(ways[2].submit).mean);
+                      summarize(ways[0].submit).mean, summarize(ways[2].submit).mean, 100 * redrawn);
         peerLines += line;
     };
 
     s.launch();
     s.wait(6);
     b.stages("home, rest", frames);
+    compare("home");
     s.tap(312, 356.6f);
     s.wait(4.6);
     b.stages("level, rest", frames);
@@ -503,6 +560,7 @@ int main(int argc, char** argv) {
     s.tap(690, 958.72f);  // done
     s.wait(2);
     b.stages("finished, rest", frames);
+    compare("finished");
     b.measure("camera", [&] {
         s.tap(690, 958.72f);
         s.wait(1.2);
@@ -516,7 +574,8 @@ int main(int argc, char** argv) {
     if (peer.sdl)
         std::printf("  (SDL2/ours above 1 means ours is faster; %s. not kept: every stage but the kept\n"
                     "   layers. floor: one opaque picture drawn alone between the turns. submit: until the frame is\n"
-                    "   handed to the driver, before glFinish: our CPU work with every stage on and with none)\n",
+                    "   handed to the driver, before glFinish: our CPU work with every stage on and with none.\n"
+                    "   ours redrawn: the window's share ours drew again a frame, over its kept pixels)\n",
                     peer.name.c_str());
     std::error_code ec;
     fs::remove_all(data, ec);

@@ -5,7 +5,8 @@
 // changed (RenderStage::Changed, over a surface that keeps its pixels: the
 // offscreen one here). Prints per screen, per frame: pixels changed, pixels
 // drawn (fill of the drawn quads' boxes), pixels drawn again (the boxes
-// that changed), draw calls, and the mean milliseconds of a frame finished.
+// that changed) and how many boxes, draw calls, and the mean milliseconds
+// of a frame finished.
 // Usage: damage_report [frames per screen, default 120]
 #include <GLES2/gl2.h>
 
@@ -28,7 +29,7 @@ namespace {
 constexpr int kW = 768, kH = 1024;
 
 struct Figures {
-    double changed = 0, drawn = 0, redrawn = 0, draws = 0, ms = 0;
+    double changed = 0, drawn = 0, redrawn = 0, boxes = 0, draws = 0, ms = 0;
 };
 
 std::vector<std::uint8_t> windowPixels() {
@@ -53,6 +54,7 @@ Figures measure(GameSession& s, engine::GLRenderer& gl, const engine::RenderOpti
         const engine::RenderStats st = gl.lastFrameStats();
         f.drawn += double(st.blendedPixels + st.opaquePixels);
         f.redrawn += double(st.redrawnPixels);
+        f.boxes += st.redrawnBoxes;
         f.draws += st.drawCalls;
         now = windowPixels();
         std::size_t changed = 0;
@@ -61,7 +63,7 @@ Figures measure(GameSession& s, engine::GLRenderer& gl, const engine::RenderOpti
         f.changed += double(changed);
         before.swap(now);
     }
-    for (double* v : {&f.changed, &f.drawn, &f.redrawn, &f.draws, &f.ms}) *v /= frames;
+    for (double* v : {&f.changed, &f.drawn, &f.redrawn, &f.boxes, &f.draws, &f.ms}) *v /= frames;
     return f;
 }
 
@@ -69,9 +71,9 @@ void report(const char* screen, GameSession& s, engine::GLRenderer& gl, int fram
     const auto full = engine::RenderOptions().without(engine::RenderStage::Changed);
     const Figures b = measure(s, gl, full, frames), a = measure(s, gl, engine::RenderOptions(), frames);
     const double window = double(kW) * kH;
-    std::printf("  %-14s %-12s %7.0f (%4.1f%%) | %8.0f %8.0f %5.1f %6.2f | %8.0f %8.0f %5.1f %6.2f\n", screen,
-                RunningScreenName(s.platform().director()).c_str(), b.changed, 100 * b.changed / window, b.drawn,
-                b.redrawn, b.draws, b.ms, a.drawn, a.redrawn, a.draws, a.ms);
+    std::printf("  %-14s %-12s %7.0f (%4.1f%%) | %8.0f %8.0f %5.1f %6.2f | %8.0f %8.0f %5.1f %5.1f %6.2f\n",
+                screen, RunningScreenName(s.platform().director()).c_str(), b.changed, 100 * b.changed / window,
+                b.drawn, b.redrawn, b.draws, b.ms, a.drawn, a.redrawn, a.boxes, a.draws, a.ms);
 }
 
 }  // namespace
@@ -95,10 +97,10 @@ int main(int argc, char** argv) {
         }
         std::printf("pixels a frame on a %d x %d window (%.0f pixels), %d frames a screen at rest\n", kW, kH,
                     double(kW) * kH, frames);
-        std::printf("  %-14s %-12s %15s | %-33s | %-33s\n", "", "", "changed", "drawn in full each frame",
+        std::printf("  %-14s %-12s %15s | %-30s | %-39s\n", "", "", "changed", "drawn in full each frame",
                     "drawn again where it changed");
-        std::printf("  %-14s %-12s %15s | %8s %8s %5s %6s | %8s %8s %5s %6s\n", "screen", "scene", "pixels", "fill",
-                    "redrawn", "draws", "ms", "fill", "redrawn", "draws", "ms");
+        std::printf("  %-14s %-12s %15s | %8s %8s %5s %6s | %8s %8s %5s %5s %6s\n", "screen", "scene", "pixels",
+                    "fill", "redrawn", "draws", "ms", "fill", "redrawn", "boxes", "draws", "ms");
         s.wait(6);
         report("home", s, *gl, frames);
         s.tap(312, 356.6f);

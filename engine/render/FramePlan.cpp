@@ -31,7 +31,10 @@ void FramePlan::beginFrame(const PlanSurface& surface, const RenderOptions& opti
     _frameEntries.clear();
     _frameVeilSet = false;
     _frameVeil = 0;
-    if (!_changedFrame) _stats.redrawnPixels = std::uint64_t(std::max(1, surface.width)) * std::max(1, surface.height);
+    if (!_changedFrame) {
+        _stats.redrawnPixels = std::uint64_t(std::max(1, surface.width)) * std::max(1, surface.height);
+        _stats.redrawnBoxes = 1;
+    }
 }
 
 void FramePlan::pushSurface(const PlanSurface& surface) {
@@ -101,6 +104,7 @@ void FramePlan::flush(PlanExecutor& ex) {
         if (!target) return;
         _changedFrame = false;
         _stats.redrawnPixels = std::uint64_t(s.info.width) * std::uint64_t(s.info.height);
+        _stats.redrawnBoxes = 1;
         ex.clearBoxes(s.info.clear, {PixelBox{0, 0, s.info.width, s.info.height}});
     }
     drawAll(ex);
@@ -242,9 +246,8 @@ void FramePlan::drawVisible(PlanExecutor& ex, const std::vector<std::uint32_t>& 
         out = cropQuad(q, part);
         return true;
     };
-    // The quads as the whole surface draws them, each inside `inside` only
-    // when given (what the box drawn again needs, scissored: the same pixels).
-    auto drawQuads = [&](const PixelBox* inside) {
+    if (!within) {
+        // The quads as the whole surface draws them.
         _batching = false;
         for (std::size_t k = from; k < to; ++k) {
             const std::size_t i = order[k];
@@ -254,41 +257,100 @@ void FramePlan::drawVisible(PlanExecutor& ex, const std::vector<std::uint32_t>& 
             const OcclusionPass::Visible all{};
             const OcclusionPass::Visible& vis = occlude ? _occlusion.visible()[k] : all;
             if (vis.hidden) {
-                if (!inside) warmUp(ex, p, v, _p.touched[i]);
+                warmUp(ex, p, v, _p.touched[i]);
                 continue;
             }
-            const PixelBox& t = _p.touched[i];
-            Scissor scissor = clipScissor(p.clip);
-            if (inside) {
-                const PixelBox box = scissor.on ? scissor.box.intersect(*inside) : *inside;
-                if (box.intersect(t).empty()) continue;
-                scissor = {true, box};
-            }
+            const Scissor scissor = clipScissor(p.clip);
             if (vis.count == 0) {  // as submitted
                 append(ex, p.key, scissor, v, 1);
                 ++_stats.quads;
-                countFill(p, inside ? t.intersect(scissor.box) : t);
+                countFill(p, _p.touched[i]);
                 continue;
             }
             const Quad q{v[0], v[1], v[2], v[3]};
             for (std::uint32_t n = vis.first; n < vis.first + vis.count; ++n) {
                 const PixelBox& b = _occlusion.pieces()[n];
                 Quad part;
-                if ((inside && b.intersect(scissor.box).empty()) || !piece(q, t, b, part)) continue;
+                if (!piece(q, _p.touched[i], b, part)) continue;
                 append(ex, p.key, scissor, &part.bl, 1);
                 ++_stats.quads;
-                countFill(p, inside ? b.intersect(scissor.box) : b);
+                countFill(p, b);
             }
         }
         drawBatch(ex);
         _batching = false;
-    };
-    if (!within) {
-        drawQuads(nullptr);
         return;
     }
-    // Box by box: they are disjoint, so only the order within each matters.
-    for (const PixelBox& box : *within) drawQuads(&box);
+    // Inside the disjoint boxes only, as the whole surface draws there: each
+    // box's quads in their order, scissored to it, save those wholly inside
+    // it, which need no scissor of their own. No pixel lies in two boxes, so
+    // the boxes' sequences may be interleaved at will: they are, so that
+    // quads of one state in different boxes (sparkles each in a box of its
+    // own) join one draw.
+    _boxItems.clear();
+    _boxStarts.assign(1, 0);
+    for (const PixelBox& box : *within) {
+        for (std::size_t k = from; k < to; ++k) {
+            const std::size_t i = order[k];
+            if (_veil && i + 1 == _p.pending.size()) continue;
+            const Pending& p = _p.pending[i];
+            const OcclusionPass::Visible all{};
+            const OcclusionPass::Visible& vis = occlude ? _occlusion.visible()[k] : all;
+            if (vis.hidden) continue;
+            const PixelBox& t = _p.touched[i];
+            const Scissor clip = clipScissor(p.clip);
+            const PixelBox inside = clip.on ? clip.box.intersect(box) : box;
+            if (inside.intersect(t).empty()) continue;
+            auto item = [&](const PixelBox& drawn, std::int32_t n) {
+                if (box.contains(drawn))
+                    _boxItems.push_back({std::uint32_t(k), n, clip, drawn});
+                else
+                    _boxItems.push_back({std::uint32_t(k), n, {true, inside}, drawn.intersect(inside)});
+            };
+            if (vis.count == 0) {
+                item(t, -1);
+                continue;
+            }
+            for (std::uint32_t n = vis.first; n < vis.first + vis.count; ++n)
+                if (!_occlusion.pieces()[n].intersect(inside).empty()) item(_occlusion.pieces()[n], std::int32_t(n));
+        }
+        _boxStarts.push_back(_boxItems.size());
+    }
+    const std::size_t boxes = within->size();
+    _boxNext.assign(_boxStarts.begin(), _boxStarts.end() - 1);
+    _batching = false;
+    for (std::size_t left = _boxItems.size(); left > 0; --left) {
+        // The box whose next quad joins the batch, else the one whose next
+        // quad comes first in the frame.
+        std::size_t pick = boxes;
+        for (std::size_t j = 0; j < boxes && _batching; ++j) {
+            if (_boxNext[j] == _boxStarts[j + 1]) continue;
+            const BoxItem& it = _boxItems[_boxNext[j]];
+            if (it.scissor == _batchScissor && _p.pending[order[it.k]].key == _batchKey) pick = j;
+            if (pick < boxes) break;
+        }
+        if (pick == boxes)
+            for (std::size_t j = 0; j < boxes; ++j)
+                if (_boxNext[j] < _boxStarts[j + 1] &&
+                    (pick == boxes || _boxItems[_boxNext[j]].k < _boxItems[_boxNext[pick]].k))
+                    pick = j;
+        const BoxItem& it = _boxItems[_boxNext[pick]++];
+        const std::size_t i = order[it.k];
+        const Pending& p = _p.pending[i];
+        const Vertex* v = _p.vertices.data() + i * 4;
+        if (it.piece < 0) {
+            append(ex, p.key, it.scissor, v, 1);
+        } else {
+            const Quad q{v[0], v[1], v[2], v[3]};
+            Quad part;
+            if (!piece(q, _p.touched[i], _occlusion.pieces()[std::size_t(it.piece)], part)) continue;
+            append(ex, p.key, it.scissor, &part.bl, 1);
+        }
+        ++_stats.quads;
+        countFill(p, it.fill);
+    }
+    drawBatch(ex);
+    _batching = false;
 }
 
 }  // namespace engine

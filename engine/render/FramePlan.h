@@ -134,6 +134,8 @@ public:
     void forgetKept() {
         _keptLayers.forget();
         _shown.clear();
+        _prefix.clear();
+        _prefixWait = 0;
     }
     std::size_t keptLayers() const { return _keptLayers.keptEntries(); }
 
@@ -181,6 +183,17 @@ private:
     static constexpr std::size_t kShownFrames = 4;
     // Beyond this share of the surface changed, all of it is drawn again.
     static constexpr double kMostChanged = 0.5;
+    // The cost model of boxes drawn again, in blended pixels: a draw call
+    // costs as much as this many. Measured on the machine this was tuned on
+    // (llvmpipe, two cores): frame_bench's "a draw call" line gives 17 us a
+    // draw against 3 ns a blended pixel of a screen's picture, but over the
+    // game's own screens at rest (damage_report, the constant swept from 250
+    // to 5,400) frames were quickest from 500 to 1,000: what a merged box
+    // takes in that the model leaves out (small quads, the copy) costs too.
+    static constexpr double kDrawCallPixels = 1000;
+    static constexpr double kOpaquePixel = 0.5;   // an unblended pixel, or a cleared one
+    static constexpr long long kLargeQuad = 64 * 64;  // pixels: weighed in every box it reaches
+    static constexpr std::size_t kMostBoxes = 64;     // more changed boxes: the tiles they touch
 
     Surface& current() { return _surfaces.back(); }
     const Surface& current() const { return _surfaces.back(); }
@@ -204,8 +217,29 @@ private:
     void drawChanged(PlanExecutor& ex);
     void drawAll(PlanExecutor& ex);
     void recordShown();
-    // The boxes made disjoint and few; their area.
+    // The boxes made disjoint and few, merged where that costs less; their area.
     long long changedRegion(std::vector<PixelBox>& boxes, int width, int height);
+    double boxCost(const PixelBox& box, double* draws = nullptr) const;  // draws: its draw calls' part
+    struct CostQuad {
+        PixelBox touched;
+        double pixel;        // what a pixel of it costs
+        std::uint32_t run;   // quads of one run of state share it
+        std::uint32_t index;  // in the pending quads
+    };
+    std::vector<CostQuad> _costQuads;
+    bool _opaqueUnder = false;  // this frame's boxes need no clear
+    // The window's first layers, still and unblended, held in the kept
+    // picture: the boxes drawn again copy them from there in one draw,
+    // texel for pixel, where each would take a draw of its own.
+    std::size_t stillUnder(PlanExecutor& ex);
+    bool buildPrefix(PlanExecutor& ex, std::size_t count);
+    void drawPrefix(PlanExecutor& ex, const std::vector<PixelBox>& boxes);
+    std::vector<KeptEntry> _prefix;
+    std::size_t _under = 0;  // this frame's first quads the kept picture holds
+    KeptSurface _prefixSurface;
+    int _prefixWait = 0;  // frames before another may be made
+    static constexpr std::size_t kPrefixBoxes = 4;  // fewer boxes drawn again: not worth drawing it
+    static constexpr int kPrefixEvery = 30;  // frames between two makings of it
     void drawKeptPicture(PlanExecutor& ex, std::uint8_t veil);
     // Which of the pending quads in order (indices) later ones of them hide or cut.
     void findVisible(const std::vector<std::uint32_t>& order);
@@ -237,6 +271,16 @@ private:
     std::uint8_t _veil = 0;  // this flush's veil taken into the colours
     bool _intoKept = false;  // drawing into the kept picture: colours as they are
     std::vector<PixelBox> _veilTop, _veilBoxes;
+    // A draw inside boxes: each box's quads (k: position in the order; a
+    // piece of the occlusion pass, or -1 for the whole quad), interleaved.
+    struct BoxItem {
+        std::uint32_t k;
+        std::int32_t piece;
+        Scissor scissor;
+        PixelBox fill;  // the pixels it may change
+    };
+    std::vector<BoxItem> _boxItems;
+    std::vector<std::size_t> _boxStarts, _boxNext;
 
     // The batch being gathered: one draw call.
     bool _batching = false;

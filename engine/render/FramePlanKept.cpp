@@ -18,6 +18,9 @@ using namespace planparts;
 void FramePlan::buildEntries(const Surface& s) {
     const PixelBox whole{0, 0, s.info.width, s.info.height};
     const auto screen = static_cast<std::uint64_t>(whole.area());
+    // Which of them later ones hide: what the window shows does not depend on those.
+    const bool occlude = _options.has(RenderStage::Occlude);
+    if (occlude) findVisibleOfAll();
     _entries.resize(_p.pending.size());
     for (std::size_t i = 0; i < _p.pending.size(); ++i) {
         const Pending& p = _p.pending[i];
@@ -35,6 +38,7 @@ void FramePlan::buildEntries(const Surface& s) {
         e.fill = (_p.touched[i] == kEverywhere ? screen : static_cast<std::uint64_t>(_p.touched[i].area())) *
                  (blended(p.key) ? 2 : 1);
         e.coversSurface = !_p.covers[i].empty() && _p.covers[i].contains(whole);
+        e.hidden = occlude && _occlusion.visible()[i].hidden;
     }
 }
 
@@ -59,6 +63,7 @@ bool FramePlan::drawKept(PlanExecutor& ex) {
             if (plan.kept[i]) _order.push_back(static_cast<std::uint32_t>(i));
         findVisible(_order);
     };
+    if (plan.prepare || plan.build) _prefix.clear();  // the picture is drawn over
     if (plan.prepare) {
         if (!ex.makeKeptPicture(s.info.width, s.info.height)) {
             _keptLayers.drop();
@@ -154,16 +159,16 @@ void FramePlan::drawKeptPicture(PlanExecutor& ex, std::uint8_t veil) {
 // --- only what changed ---------------------------------------------------------
 
 // The window keeps what it showed `age` frames ago: drawn again only inside
-// the boxes of quads new, moved, changed or gone since (and of render
-// targets' pictures, which change under their quads), as every layer draws
-// there; all of it when much changed or the surface is not the one kept.
+// the boxes of quads new, moved, changed or gone since that show in their
+// frame (and of render targets' pictures, which change under their quads),
+// as every layer draws there; all of it when much changed or the surface is
+// not the one kept.
 void FramePlan::drawChanged(PlanExecutor& ex) {
     Surface& s = current();
     const PixelBox whole{0, 0, s.info.width, s.info.height};
     const double screen = double(whole.area());
     _veil = _p.pending.empty() ? 0 : veilToFold(s);
     buildEntries(s);
-    _frameEntries = _entries;
     _frameVeil = _veil;
     // (What was shown is forgotten when pictures went during the frame: their
     // names may have come back for others.)
@@ -179,8 +184,14 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
                !(then.surface.clear.r == now.clear.r && then.surface.clear.g == now.clear.g &&
                  then.surface.clear.b == now.clear.b && then.surface.clear.a == now.clear.a);
     _changed.clear();
+    _opaqueUnder = false;  // something opaque over the whole surface writes every pixel first: no clear
+    for (std::size_t i = 0; i < _p.pending.size() && !_opaqueUnder; ++i) _opaqueUnder = _p.covers[i].contains(whole);
+    _under = all ? 0 : stillUnder(ex);
     if (!all) {
+        // A quad hidden in its frame changed none of that frame's pixels: one
+        // new or moved under a cover, or gone from under one, adds no box.
         auto add = [&](const KeptEntry& e) {
+            if (e.hidden) return;
             if (const PixelBox b = e.touched.intersect(whole); !b.empty()) _changed.push_back(b);
         };
         _keptLayers.match(_entries, then.entries, _toShown);
@@ -194,8 +205,23 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
             if (!seen[k]) add(then.entries[k]);
         all = double(changedRegion(_changed, s.info.width, s.info.height)) > kMostChanged * screen;
     }
+    // The first layers from the kept picture, or made into it on a frame
+    // drawn whole once they stayed the same.
+    std::size_t under = all ? 0 : _under;
+    if (_prefixWait > 0) --_prefixWait;
+    if (!all && under == 0 && _changed.size() >= kPrefixBoxes && _prefixWait == 0 && !_veil &&
+        _options.has(RenderStage::Retain) && ex.canKeep()) {
+        // Only unblended pictures: drawn on their own into the picture, their
+        // pixels are the window's.
+        std::size_t build = 0;
+        while (build < _entries.size() && _toShown[build] == int(build) && _entries[build].texture &&
+               _entries[build].blend == BlendFunc::OPAQUE && !ex.isTargetTexture(_entries[build].texture))
+            ++build;
+        if (build < _entries.size() && build > 0 && buildPrefix(ex, build)) under = build;
+    }
     if (all) {
         _stats.redrawnPixels = std::uint64_t(whole.area());
+        _stats.redrawnBoxes = 1;
         ex.clearBoxes(s.info.clear, {whole});
         if (!_p.pending.empty()) {
             const bool kept = _options.has(RenderStage::Retain) && ex.canKeep() && !s.drawn && drawKept(ex);
@@ -206,24 +232,52 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
         }
     } else if (!_changed.empty()) {
         for (const PixelBox& b : _changed) _stats.redrawnPixels += std::uint64_t(b.area());
+        _stats.redrawnBoxes = std::uint32_t(_changed.size());
         findVisibleOfAll();
-        bool opaqueUnder = false;  // something opaque over the whole surface writes every pixel first
-        for (std::size_t i = 0; i < _p.pending.size() && !opaqueUnder; ++i)
-            opaqueUnder = _p.covers[i].contains(whole);
-        if (!opaqueUnder) ex.clearBoxes(s.info.clear, _changed);
-        drawVisible(ex, _order, 0, _order.size(), &_changed);
+        if (under > 0) {
+            drawPrefix(ex, _changed);
+        } else if (!_opaqueUnder) {
+            ex.clearBoxes(s.info.clear, _changed);
+        }
+        drawVisible(ex, _order, under, _order.size(), &_changed);
     }
+    _frameEntries.swap(_entries);  // what the window shows now (no copy)
     s.drawn = true;
     _veil = 0;
     clearPending();
 }
 
-long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int height) {
-    // A few boxes: as they are, overlapping ones made one.
-    if (boxes.size() <= KeptLayers::kMaxDirty) return _keptLayers.merge(boxes);
-    // Many small movers (pollen, sparkles): the tiles they touch, as rows of
-    // tiles joined where the rows below match, so the region stays close to
-    // what moved and takes a few dozen boxes.
+// --- boxes by what they cost -----------------------------------------------------
+
+namespace {
+// (Inline: weighed for every quad and box of every frame.)
+inline bool overlap(const PixelBox& a, const PixelBox& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+inline long long overlapArea(const PixelBox& a, const PixelBox& b) {
+    const int w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0), h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+    return w > 0 && h > 0 ? static_cast<long long>(w) * h : 0;
+}
+
+PixelBox unite(const PixelBox& a, const PixelBox& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+// Drawn once each, so no two may share a pixel: overlapping ones become one.
+void uniteOverlapping(std::vector<PixelBox>& boxes) {
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j)
+            if (overlap(boxes[i], boxes[j])) {
+                boxes[i] = unite(boxes[i], boxes[j]);
+                boxes.erase(boxes.begin() + std::ptrdiff_t(j));
+                j = i;  // it grew: all of them again
+            }
+}
+
+// Many small movers (pollen, sparkles): the tiles they touch, as rows of
+// tiles joined where the rows below match, so the region stays close to
+// what moved and takes a few dozen boxes.
+void tilesOf(std::vector<PixelBox>& boxes, int width, int height, std::size_t most) {
     for (int tile = 16;; tile *= 2) {
         const int cols = (width + tile - 1) / tile, rows = (height + tile - 1) / tile;
         std::vector<std::uint8_t> touched(std::size_t(cols) * std::size_t(rows), 0);
@@ -256,13 +310,214 @@ long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int 
             out.insert(out.end(), open.begin(), open.end());
             open.swap(next);
         }
-        if (out.size() <= 64 || tile >= std::max(width, height)) {
+        if (out.size() <= most || tile >= std::max(width, height)) {
             boxes.swap(out);
-            long long area = 0;
-            for (const PixelBox& b : boxes) area += b.area();
-            return area;
+            return;
         }
     }
+}
+}  // namespace
+
+// What drawing the frame again inside a box costs, in blended pixels: its
+// clear, a draw call for each run of one state among the quads that cross
+// its edge (scissored to it; those wholly inside join the runs of other
+// boxes), and the pixels of the quads in it. Only the quads that cross a
+// box's edge or are large are weighed: the small ones inside cost the same
+// whichever boxes hold them.
+double FramePlan::boxCost(const PixelBox& b, double* draws) const {
+    // Its clear; or its pixels copied from the kept picture, one draw for all boxes.
+    double cost = _under > 0 || _opaqueUnder ? 0 : kDrawCallPixels;
+    double fill = _under > 0 || !_opaqueUnder ? kOpaquePixel * double(b.area()) : 0;
+    std::uint32_t run = ~0u;
+    for (const CostQuad& q : _costQuads) {
+        if (q.index < _under) continue;  // in the copy
+        const long long in = overlapArea(q.touched, b);
+        if (in == 0) continue;
+        fill += q.pixel * double(in);
+        if (b.contains(q.touched)) continue;
+        if (q.run != run) cost += kDrawCallPixels;
+        run = q.run;
+    }
+    if (draws) *draws = cost;
+    return cost + fill;
+}
+
+// How many of this frame's first quads the kept picture holds as they are
+// (0: none it can stand for).
+std::size_t FramePlan::stillUnder(PlanExecutor& ex) {
+    const Surface& s = current();
+    const KeptSurface now{s.info.width, s.info.height, s.info.worldWidth, s.info.worldHeight, s.info.clear,
+                          s.info.cleared};
+    if (_prefix.empty() || _veil || !ex.canKeep() || _prefix.size() >= _entries.size() ||
+        now.width != _prefixSurface.width || now.height != _prefixSurface.height ||
+        now.worldWidth != _prefixSurface.worldWidth || now.worldHeight != _prefixSurface.worldHeight ||
+        !(now.clear.r == _prefixSurface.clear.r && now.clear.g == _prefixSurface.clear.g &&
+          now.clear.b == _prefixSurface.clear.b && now.clear.a == _prefixSurface.clear.a))
+        return 0;
+    for (std::size_t i = 0; i < _prefix.size(); ++i)
+        if (!_entries[i].sameAs(_prefix[i])) {
+            _prefix.clear();
+            return 0;
+        }
+    return _prefix.size();
+}
+
+// The first `count` quads (unblended) alone into the kept picture; false
+// when it cannot be made.
+bool FramePlan::buildPrefix(PlanExecutor& ex, std::size_t count) {
+    const Surface& s = current();
+    _prefixWait = kPrefixEvery;
+    _keptLayers.drop();  // the kept picture holds these from now on
+    if (!ex.makeKeptPicture(s.info.width, s.info.height)) return false;
+    _keptFromWindow = false;
+    ex.beginKept(true, s.info.clear);
+    _order.resize(count);
+    for (std::size_t i = 0; i < count; ++i) _order[i] = static_cast<std::uint32_t>(i);
+    findVisible(_order);  // hidden only by what the picture holds too
+    _intoKept = true;
+    drawVisible(ex, _order, 0, count, nullptr);
+    _intoKept = false;
+    ex.endKept();
+    _prefix.assign(_entries.begin(), _entries.begin() + std::ptrdiff_t(count));
+    _prefixSurface = {s.info.width, s.info.height, s.info.worldWidth, s.info.worldHeight, s.info.clear, s.info.cleared};
+    findVisibleOfAll();
+    return true;
+}
+
+// The kept picture inside each box, unblended, texel for pixel: boxes on
+// whole pixels with a nearest picture are exact, so no scissor and one draw.
+void FramePlan::drawPrefix(PlanExecutor& ex, const std::vector<PixelBox>& boxes) {
+    const Surface& s = current();
+    drawBatch(ex);
+    _batching = false;
+    const PixelScale scale = s.scale();
+    const float w = float(s.info.width), h = float(s.info.height);
+    const Color4B white{255, 255, 255, 255};
+    const BatchKey kept{BatchKey::Kind::Kept, 0, nullptr, BlendFunc::OPAQUE};
+    for (const PixelBox& b : boxes) {
+        const float x0 = float(b.x0) / scale.sx, x1 = float(b.x1) / scale.sx;
+        const float y0 = float(b.y0) / scale.sy, y1 = float(b.y1) / scale.sy;
+        const Vertex corners[4] = {Vertex{x0, y0, white, float(b.x0) / w, float(b.y0) / h},
+                                   Vertex{x1, y0, white, float(b.x1) / w, float(b.y0) / h},
+                                   Vertex{x0, y1, white, float(b.x0) / w, float(b.y1) / h},
+                                   Vertex{x1, y1, white, float(b.x1) / w, float(b.y1) / h}};
+        append(ex, kept, {}, corners, 1);
+        ++_stats.quads;
+        _stats.opaquePixels += static_cast<std::uint64_t>(b.area());
+    }
+    drawBatch(ex);
+    _batching = false;
+}
+
+long long FramePlan::changedRegion(std::vector<PixelBox>& boxes, int width, int height) {
+    if (boxes.size() > kMostBoxes)
+        tilesOf(boxes, width, height, kMostBoxes);
+    else
+        uniteOverlapping(boxes);
+    // The quads weighed (boxCost), with the runs of one state among them.
+    const PixelBox whole{0, 0, width, height};
+    const bool occlude = _options.has(RenderStage::Occlude);
+    _costQuads.clear();
+    PixelBox around = boxes.empty() ? PixelBox{} : boxes.front();
+    for (const PixelBox& b : boxes) around = unite(around, b);
+    for (std::size_t i = 0; i < _p.pending.size(); ++i) {
+        if ((occlude && _occlusion.visible()[i].hidden) || (_veil && i + 1 == _p.pending.size())) continue;
+        const PixelBox t = _p.touched[i].intersect(whole);
+        if (t.empty() || !overlap(t, around)) continue;
+        bool weighed = t.area() >= kLargeQuad;
+        for (std::size_t k = 0; k < boxes.size() && !weighed; ++k)
+            weighed = overlap(boxes[k], t) && !boxes[k].contains(t);
+        if (!weighed) continue;
+        const Pending& p = _p.pending[i];
+        const bool joins = !_costQuads.empty() && _p.pending[_costQuads.back().index].key == p.key &&
+                           _p.pending[_costQuads.back().index].clip == p.clip;
+        _costQuads.push_back({t, blended(p.key) ? 1.0 : kOpaquePixel,
+                              joins ? _costQuads.back().run : std::uint32_t(_costQuads.size()), std::uint32_t(i)});
+    }
+    // Two boxes become the one round them (and what else that overlaps)
+    // where that costs less, the best such merge first, until none does.
+    const std::size_t n = boxes.size();
+    std::vector<double> cost(n), draws(n);
+    std::vector<bool> alive(n, true);
+    for (std::size_t i = 0; i < n; ++i) cost[i] = boxCost(boxes[i], &draws[i]);
+    std::vector<std::size_t> absorbed;
+    auto mergeOf = [&](std::size_t i, std::size_t j, PixelBox& u, double& before) {
+        u = unite(boxes[i], boxes[j]);
+        // Every pixel it adds is at least cleared or written unblended, and
+        // at most the two boxes' draws are spared: far apart, the two are
+        // cheaper (what else it would take in aside).
+        if (kOpaquePixel * double(u.area() - boxes[i].area() - boxes[j].area()) >= draws[i] + draws[j]) return -1.0;
+        absorbed.assign({i, j});
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (std::size_t k = 0; k < n; ++k)
+                if (alive[k] && overlap(u, boxes[k]) &&
+                    std::find(absorbed.begin(), absorbed.end(), k) == absorbed.end()) {
+                    u = unite(u, boxes[k]);
+                    absorbed.push_back(k);
+                    grew = true;
+                }
+        }
+        before = 0;
+        for (std::size_t k : absorbed) before += cost[k];
+        if (kOpaquePixel * double(u.area()) >= before) return -1.0;
+        return before - boxCost(u);
+    };
+    // Each box's best partner after it, kept as boxes merge.
+    std::vector<double> gain(n * n, 0), rowGain(n, 0);
+    std::vector<bool> known(n * n, false);
+    std::vector<std::size_t> rowBest(n, n);
+    auto pairGain = [&](std::size_t i, std::size_t j) {
+        if (!known[i * n + j]) {
+            PixelBox u;
+            double before;
+            gain[i * n + j] = mergeOf(i, j, u, before);
+            known[i * n + j] = true;
+        }
+        return gain[i * n + j];
+    };
+    auto findRowBest = [&](std::size_t i) {
+        rowGain[i] = 0;
+        rowBest[i] = n;
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (alive[j] && pairGain(i, j) > rowGain[i]) rowGain[i] = gain[i * n + j], rowBest[i] = j;
+    };
+    for (std::size_t i = 0; i < n; ++i) findRowBest(i);
+    for (;;) {
+        std::size_t bi = n;
+        for (std::size_t i = 0; i < n; ++i)
+            if (alive[i] && rowBest[i] < n && (bi == n || rowGain[i] > rowGain[bi])) bi = i;
+        if (bi == n) break;
+        const std::size_t bj = rowBest[bi];
+        PixelBox u;
+        double before;
+        if (mergeOf(bi, bj, u, before) <= 0) {  // others it overlaps now changed it
+            gain[bi * n + bj] = -1;
+            findRowBest(bi);
+            continue;
+        }
+        for (std::size_t k : absorbed) alive[k] = false;
+        alive[bi] = true;
+        boxes[bi] = u;
+        cost[bi] = boxCost(u, &draws[bi]);
+        for (std::size_t k = 0; k < n; ++k) known[std::min(k, bi) * n + std::max(k, bi)] = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!alive[i]) continue;
+            if (i == bi || rowBest[i] == n || !alive[rowBest[i]] || rowBest[i] == bi)
+                findRowBest(i);
+            else if (i < bi && pairGain(i, bi) > rowGain[i])
+                rowGain[i] = gain[i * n + bi], rowBest[i] = bi;
+        }
+    }
+    std::size_t kept = 0;
+    long long area = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        if (alive[i]) {
+            area += boxes[i].area();
+            boxes[kept++] = boxes[i];
+        }
+    boxes.resize(kept);
+    return area;
 }
 
 void FramePlan::recordShown() {

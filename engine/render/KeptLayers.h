@@ -37,6 +37,7 @@ struct KeptEntry {
     PixelBox touched;            // every pixel it may change
     std::uint64_t fill = 0;      // those pixels, blended ones twice
     bool coversSurface = false;  // opaque over the whole surface
+    bool hidden = false;         // under a later opaque quad of its frame: none of its pixels shows
 
     bool sameAs(const KeptEntry& o) const;
     std::uint64_t hash() const;

@@ -5,10 +5,6 @@
 
 namespace engine {
 
-PixelBox PixelBox::intersect(const PixelBox& b) const {
-    return {std::max(x0, b.x0), std::max(y0, b.y0), std::min(x1, b.x1), std::min(y1, b.y1)};
-}
-
 namespace {
 // Keeps rounding on the safe side: of world coordinates, and of the
 // rasterizer, which snaps vertices to a grid of sub-pixels (at least 4 bits

@@ -102,6 +102,7 @@ struct RenderStats {
     // Pixels of the window drawn again: the boxes where the frame differs
     // from what the window kept, or all of it.
     std::uint64_t redrawnPixels = 0;
+    std::uint32_t redrawnBoxes = 0;  // how many boxes those are (1: all of it)
 };
 
 // An offscreen target. Pixels read back as RGBA8, top row first.

@@ -4,6 +4,7 @@
 // tests only check that drawing such a plan gives the pixels.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 
 #include "engine/render/FramePlan.h"
@@ -93,11 +94,12 @@ struct Pictures {
     });
 };
 
-void beginOn(FramePlan& plan, const RenderOptions& o, Color4F clear = {0.2f, 0.1f, 0.3f, 1}, int pixelsAge = 0) {
+void beginOn(FramePlan& plan, const RenderOptions& o, Color4F clear = {0.2f, 0.1f, 0.3f, 1}, int pixelsAge = 0,
+             int size = kSize) {
     PlanSurface s;
     s.pixelsAge = pixelsAge;
-    s.width = s.height = kSize;
-    s.worldWidth = s.worldHeight = kSize;
+    s.width = s.height = size;
+    s.worldWidth = s.worldHeight = float(size);
     s.clear = clear;
     s.window = true;
     plan.beginFrame(s, o);
@@ -253,11 +255,11 @@ TEST(FramePlan, StillLayersAreDrawnFromTheKeptPictureWithTheBoxesThatMoved) {
     // layers, copies them, and draws the sparkle's boxes again over it.
     EXPECT_EQ(frames[0], (std::vector<std::string>{"T1 1", "T2 1", "T3 3"}));
     // (No clear there: the opaque background paints it first.)
-    EXPECT_EQ(frames[2], (std::vector<std::string>{"T1 1", "T3 3", "copy", "T1 1 @6,20-12,26", "T2 1 @6,20-12,26",
+    EXPECT_EQ(frames[2], (std::vector<std::string>{"T1 1", "T3 3", "copy", "T1 1 @6,20-12,26", "T2 1",
                                                    "T3 3 @6,20-12,26"}));
-    // Then the copy and, inside the box of where it was and is, the layers.
-    EXPECT_EQ(frames[4], (std::vector<std::string>{"kept 1", "T1 1 @8,20-14,26", "T2 1 @8,20-14,26",
-                                                   "T3 3 @8,20-14,26"}));
+    // Then the copy and, inside the box of where it was and is, the layers
+    // (the sparkle, wholly inside it, needs no scissor).
+    EXPECT_EQ(frames[4], (std::vector<std::string>{"kept 1", "T1 1 @8,20-14,26", "T2 1", "T3 3 @8,20-14,26"}));
     EXPECT_GT(plan.keptLayers(), 0u);
 
     // A back-end that cannot keep a picture draws every layer, every frame.
@@ -290,15 +292,120 @@ TEST(FramePlan, AWindowThatKeepsItsPixelsIsDrawnOnlyWhereSomethingChanged) {
     EXPECT_EQ(frame(4, false), std::make_pair(Lines{}, std::uint64_t(0)));
     // The sparkle moved by one pixel: the box of where it was and is.
     EXPECT_EQ(frame(5, false),
-              std::make_pair(Lines{"clear 1", "T1 1 @4,20-11,26", "T2 1 @4,20-11,26"}, std::uint64_t(7 * 6)));
+              std::make_pair(Lines{"clear 1", "T1 1 @4,20-11,26", "T2 1"}, std::uint64_t(7 * 6)));
     frame(5, true);
-    EXPECT_EQ(frame(5, true), std::make_pair(Lines{"clear 1", "T1 1 @40,40-48,48", "T9 1 @40,40-48,48"},
-                                             std::uint64_t(8 * 8)));
+    EXPECT_EQ(frame(5, true), std::make_pair(Lines{"clear 1", "T1 1 @40,40-48,48", "T9 1"}, std::uint64_t(8 * 8)));
     // Pixels of two frames ago: what changed since then.
-    EXPECT_EQ(frame(5, true, 2).first, (Lines{"clear 1", "T1 1 @40,40-48,48", "T9 1 @40,40-48,48"}));
-    EXPECT_EQ(frame(4, false, 3).first, (Lines{"clear 2", "T1 1 @4,20-11,26", "T2 1 @4,20-11,26", "T1 1 @40,40-48,48"}));
+    EXPECT_EQ(frame(5, true, 2).first, (Lines{"clear 1", "T1 1 @40,40-48,48", "T9 1"}));
+    // Two boxes so near that one round both costs less than a draw more.
+    EXPECT_EQ(frame(4, false, 3).first, (Lines{"clear 1", "T1 1 @4,20-48,48", "T2 1"}));
     // Pixels not kept: all of it.
     EXPECT_EQ(frame(4, false, 0).first, (Lines{"T1 1", "T2 1"}));
+}
+
+// A quad under a later opaque one shows none of its pixels: moved while
+// under it, it changes nothing; moved out, only where it now shows; moved
+// back, only where it showed.
+TEST(FramePlan, AQuadHiddenInAFrameAddsNoChangedBoxForIt) {
+    Pictures t;
+    FramePlan plan;
+    auto frame = [&](float sparkleX) {
+        Recorder r;
+        beginOn(plan, kAll, {0.2f, 0.1f, 0.3f, 1}, 1);
+        textured(plan, t.soft.get(), 1, rect(0, 0, 64, 64));
+        textured(plan, t.soft.get(), 2, rect(sparkleX, 20, 6, 6));
+        textured(plan, t.opaque.get(), 3, rect(20, 16, 24, 24));  // the cover
+        plan.finishFrame(r);
+        return std::make_pair(r.lines, plan.stats().redrawnPixels);
+    };
+    using Lines = std::vector<std::string>;
+    frame(24);
+    EXPECT_EQ(frame(25), std::make_pair(Lines{}, std::uint64_t(0)));
+    EXPECT_EQ(frame(50), std::make_pair(Lines{"clear 1", "T1 1 @50,20-56,26", "T2 1"}, std::uint64_t(6 * 6)));
+    EXPECT_EQ(frame(26), std::make_pair(Lines{"clear 1", "T1 1 @50,20-56,26"}, std::uint64_t(6 * 6)));
+    // Without occlusion the plan knows nothing hidden: where it was and is.
+    beginOn(plan, kAll.without(RenderStage::Occlude), {0.2f, 0.1f, 0.3f, 1}, 1);
+    plan.finishFrame(*std::make_unique<Recorder>());
+    Recorder r;
+    beginOn(plan, kAll.without(RenderStage::Occlude), {0.2f, 0.1f, 0.3f, 1}, 1);
+    textured(plan, t.soft.get(), 1, rect(0, 0, 64, 64));
+    textured(plan, t.soft.get(), 2, rect(27, 20, 6, 6));
+    textured(plan, t.opaque.get(), 3, rect(20, 16, 24, 24));
+    plan.finishFrame(r);
+    EXPECT_GT(plan.stats().redrawnPixels, 0u);
+}
+
+// Boxes drawn again by what they cost: a draw call for each layer that
+// crosses a box (the background here) against the pixels a merged box adds.
+// Sparkles on a large window, each moved by a pixel: near ones share a box,
+// far ones keep their own, many make the tiles they touch; the sparkles in
+// all the boxes are one draw.
+struct Merge {
+    const char* name;
+    std::vector<std::pair<float, float>> sparkles;
+    std::uint32_t boxes;
+};
+void PrintTo(const Merge& c, std::ostream* os) { *os << c.name; }
+class Merging : public ::testing::TestWithParam<Merge> {};
+
+TEST_P(Merging, BoxesCostingLessTogetherAreOne) {
+    const Merge& c = GetParam();
+    constexpr int kLarge = 1024;
+    Pictures t;
+    FramePlan plan;
+    Recorder r;
+    for (float shift : {0.0f, 1.0f}) {
+        beginOn(plan, kAll.without(RenderStage::Retain), {0.2f, 0.1f, 0.3f, 1}, 1, kLarge);
+        textured(plan, t.soft.get(), 1, rect(0, 0, kLarge, kLarge));
+        for (auto [x, y] : c.sparkles) textured(plan, t.soft.get(), 2, rect(x + shift, y, 6, 6));
+        plan.finishFrame(r);
+    }
+    EXPECT_EQ(plan.stats().redrawnBoxes, c.boxes);
+    EXPECT_EQ(plan.stats().drawCalls, c.boxes + 1);  // the background in each box, the sparkles at once
+    EXPECT_EQ(r.lines.back(), "T2 " + std::to_string(c.sparkles.size()));
+}
+
+std::vector<std::pair<float, float>> grid(int n, float step) {
+    std::vector<std::pair<float, float>> out;
+    for (int i = 0; i < n * n; ++i) out.push_back({20 + float(i % n) * step, 20 + float(i / n) * step});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FramePlan, Merging,
+    ::testing::Values(Merge{"NearOnesShareOneBox", {{100, 100}, {120, 110}}, 1},
+                      Merge{"FarOnesKeepTheirOwn", {{100, 100}, {700, 800}}, 2},
+                      Merge{"ARowOfNearOnesIsOneBox", {{100, 100}, {130, 100}, {160, 100}, {190, 100}, {220, 100}}, 1},
+                      Merge{"AGridOfFarOnesKeepsTheirOwn", grid(4, 250), 16},
+                      Merge{"ManyMakeTheTilesTheyTouch", grid(10, 100), 36}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The window's first layers, unblended, once they stay the same, are drawn
+// on their own into the kept picture; the boxes drawn again copy them from
+// there, texel for pixel, in one draw, instead of a draw of each in each box.
+// When they change, the boxes draw them again.
+TEST(FramePlan, BoxesDrawnAgainCopyTheStillFirstLayersFromTheKeptPicture) {
+    constexpr int kLarge = 1024;
+    Pictures t;
+    FramePlan plan;
+    auto frame = [&](float shift, float backgroundX = 0) {
+        Recorder r;
+        beginOn(plan, kAll, {0.2f, 0.1f, 0.3f, 1}, 1, kLarge);
+        textured(plan, t.opaque.get(), 1, rect(backgroundX, 0, kLarge, kLarge), BlendFunc::OPAQUE);
+        for (auto [x, y] : {std::pair{100.0f, 100.0f}, {700.0f, 800.0f}, {100.0f, 800.0f}, {700.0f, 100.0f}})
+            textured(plan, t.soft.get(), 2, rect(x + shift, y, 40, 40));
+        plan.finishFrame(r);
+        return r.lines;
+    };
+    using Lines = std::vector<std::string>;
+    frame(0);
+    EXPECT_EQ(frame(1), (Lines{"into kept", "T1 opaque 1", "out of kept", "kept 4", "T2 4"}));
+    EXPECT_EQ(frame(2), (Lines{"kept 4", "T2 4"}));
+    EXPECT_EQ(frame(3), (Lines{"kept 4", "T2 4"}));
+    // The background moved: all of it again, and no copy for a while.
+    frame(3, 1);
+    EXPECT_EQ(frame(4, 1), (Lines{"clear 4", "T1 opaque 1 @103,100-144,140", "T1 opaque 1 @703,800-744,840",
+                                  "T1 opaque 1 @103,800-144,840", "T1 opaque 1 @703,100-744,140", "T2 4"}));
 }
 
 // Stages by name: one added later is off in none(), on by default.
