@@ -115,6 +115,7 @@ void FramePlan::finishFrame(PlanExecutor& ex) {
         drawChanged(ex);
     else
         flush(ex);
+    noteWindowChange(ex);
     recordShown();
 }
 
