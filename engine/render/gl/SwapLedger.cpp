@@ -42,6 +42,13 @@ GLContext::FrameChange SwapLedger::swapDue() {
 }
 
 void SwapLedger::swapped() {
+    if (_frames == 0) return;  // nothing drawn yet
+    if (_swaps > 0 && _swappedFrames[(_swaps - 1) % _swappedFrames.size()] == _frames) {
+        // No frame drawn since the last swap: what this one showed is of no
+        // frame the renderer knows.
+        _swaps = 0;
+        return;
+    }
     _swappedFrames[_swaps % _swappedFrames.size()] = _frames;
     ++_swaps;
     _lastSwapped = true;

@@ -33,7 +33,8 @@ public:
     // Something else drew over the window: the next swap shows all of it.
     void exposed() { _exposed = true; }
     // The swap is due: what it must show (Nothing: leave it out). The
-    // caller then calls swapped() when it swapped.
+    // caller then calls swapped() when it swapped; a swap with no frame
+    // drawn since the last one makes every age unknown.
     GLContext::FrameChange swapDue();
     void swapped();
 

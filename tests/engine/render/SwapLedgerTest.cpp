@@ -101,6 +101,12 @@ TEST(SwapLedger, AResizeOrAnExposureShowsAllOfIt) {
     ledger.frameBegins(Memory::Preserved, 0, false);
     ledger.frameChanged(boxes({{5, 5, 6, 6}}));
     EXPECT_EQ(ledger.swapDue().boxes.size(), 2u);
+    ledger.swapped();
+    // A swap with no frame since (a platform that swaps on its own): the
+    // buffer that comes back is of no known frame.
+    ledger.swapDue();
+    ledger.swapped();
+    EXPECT_EQ(ledger.frameBegins(Memory::Age, 2, false), SwapLedger::kOlderThanAny);
 }
 
 }  // namespace

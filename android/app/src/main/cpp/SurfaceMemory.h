@@ -1,0 +1,27 @@
+// SurfaceMemory: what the phone's EGL window surface says of its pixels
+// after a swap: their age (EGL_EXT_buffer_age) or that it preserves them.
+// Looked up in the EGL the platform has loaded, on the GL thread with the
+// surface current; without it (or on a host build) the pixels are not kept.
+#pragma once
+
+#include "engine/render/gl/SwapLedger.h"
+
+namespace engine::androidhost {
+
+class SurfaceMemory {
+public:
+    SurfaceMemory();  // asks the current surface
+    SwapLedger::Memory memory() const { return _memory; }
+    // The current buffer's age in swaps (0: unknown); asked each frame.
+    int age() const;
+    const char* describe() const;
+
+private:
+    using QuerySurface = unsigned (*)(void*, void*, int, int*);
+    SwapLedger::Memory _memory = SwapLedger::Memory::None;
+    void* _display = nullptr;
+    void* _surface = nullptr;
+    QuerySurface _querySurface = nullptr;
+};
+
+}  // namespace engine::androidhost
