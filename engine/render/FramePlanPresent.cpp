@@ -1,8 +1,8 @@
 // What a window frame changed since the window frame before it (FramePlan.h,
 // windowChange): a present shows only that, and nothing at all when the
-// frame is the one the window already shows. The boxes the frame drew are
-// of no use for this: they are measured against whatever older pixels the
-// frame was drawn over.
+// frame is the one the window already shows. The boxes a frame drew are
+// that only when it was drawn over the frame before; over older pixels
+// they are measured against those, and the frame is compared anew.
 #include <algorithm>
 
 #include "engine/render/FramePlan.h"
@@ -15,6 +15,14 @@ void FramePlan::noteWindowChange(const PlanExecutor& ex) {
     c.boxes.clear();
     const Surface& s = _surfaces.front();
     if (!_recording || !s.info.window || s.info.discard || _shown.empty()) return;
+    const PixelBox whole{0, 0, s.info.width, s.info.height};
+    if (_changedFrame && s.info.pixelsAge == 1) {
+        // Drawn over the frame before: what it drew again is what changed.
+        if (_stats.redrawnPixels >= std::uint64_t(whole.area())) return;
+        c.kind = _changed.empty() ? WindowChange::Kind::Nothing : WindowChange::Kind::Boxes;
+        c.boxes = _changed;
+        return;
+    }
     const Shown& last = _shown.front();
     const KeptSurface& then = last.surface;
     const bool sameSurface = then.width == s.info.width && then.height == s.info.height &&
@@ -22,7 +30,6 @@ void FramePlan::noteWindowChange(const PlanExecutor& ex) {
                              then.clear.r == s.info.clear.r && then.clear.g == s.info.clear.g &&
                              then.clear.b == s.info.clear.b && then.clear.a == s.info.clear.a;
     if (!sameSurface || last.veil != _frameVeil) return;
-    const PixelBox whole{0, 0, s.info.width, s.info.height};
     auto add = [&](const KeptEntry& e) {
         if (const PixelBox b = e.touched.intersect(whole); !b.empty()) c.boxes.push_back(b);
     };

@@ -52,44 +52,40 @@ protected:
     }
 };
 
+// Over the frame before (age 1) what a frame drew again is what changed;
+// over older pixels (age 2: two buffers taking turns) it is not, and the
+// change is found anew: the mover's last place, not the one two frames ago.
 TEST_F(Present, AFrameTellsWhatChangedSinceTheFrameBefore) {
-    auto window = std::make_shared<CountingWindow>(context, 1);
-    std::string error;
-    auto r = GLRenderer::create(window, &error);
-    ASSERT_TRUE(r) << error;
-    RefPtr<Texture2D> still = picture(), mover = picture();
-    frame(*r, still.get(), mover.get(), 10);  // the first: all
-    frame(*r, still.get(), mover.get(), 10);  // the same
-    frame(*r, still.get(), mover.get(), 10);
-    frame(*r, still.get(), mover.get(), 20);  // moved by 10 pixels
-    frame(*r, still.get(), mover.get(), -1);  // gone
-    frame(*r, still.get(), mover.get(), -1);
-    ASSERT_EQ(window->told.size(), 6u);
-    EXPECT_EQ(window->told[0].kind, Kind::All);
-    EXPECT_EQ(window->told[1].kind, Kind::Nothing);
-    EXPECT_EQ(window->told[2].kind, Kind::Nothing);
-    EXPECT_EQ(window->told[3].kind, Kind::Boxes);
-    EXPECT_EQ(window->told[4].kind, Kind::Boxes);
-    EXPECT_EQ(window->told[5].kind, Kind::Nothing);
-    // The boxes hold the mover where it was and where it is (GL's rows, from
-    // the bottom), and little else.
-    auto covers = [](const std::vector<PixelBox>& boxes, const PixelBox& want) {
-        PixelBox all = boxes.empty() ? PixelBox{} : boxes[0];
-        long long area = 0;
-        for (const PixelBox& b : boxes) {
-            all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
-            area += b.area();
-        }
-        return all.contains(want) && area <= 3 * want.area();
-    };
-    EXPECT_TRUE(covers(window->told[3].boxes, {10, 44, 28, 52}));
-    EXPECT_TRUE(covers(window->told[4].boxes, {20, 44, 28, 52}));
-    // What a present of boxes shows is the frame drawn in full.
-    const Image drawn = windowPixels(64, 64);
-    r->setOptions(RenderOptions().without(RenderStage::Changed));
-    frame(*r, still.get(), mover.get(), -1);
-    EXPECT_EQ(window->told.back().kind, Kind::All);  // the stage off: it cannot tell
-    EXPECT_EQ(windowPixels(64, 64).pixels(), drawn.pixels());
+    for (int age : {1, 2}) {
+        auto window = std::make_shared<CountingWindow>(context, age);
+        std::string error;
+        auto r = GLRenderer::create(window, &error);
+        ASSERT_TRUE(r) << error;
+        RefPtr<Texture2D> still = picture(), mover = picture();
+        for (float x : {10.0f, 10.0f, 10.0f, 20.0f, -1.0f, -1.0f}) frame(*r, still.get(), mover.get(), x);
+        ASSERT_EQ(window->told.size(), 6u);
+        const Kind want[] = {Kind::All, Kind::Nothing, Kind::Nothing, Kind::Boxes, Kind::Boxes, Kind::Nothing};
+        for (std::size_t f = 0; f < 6; ++f) EXPECT_EQ(window->told[f].kind, want[f]) << "age " << age << ", frame " << f;
+        // The boxes hold the mover where it was and where it is (GL's rows,
+        // from the bottom), and little else.
+        auto covers = [](const std::vector<PixelBox>& boxes, const PixelBox& place) {
+            PixelBox all = boxes.empty() ? PixelBox{} : boxes[0];
+            long long area = 0;
+            for (const PixelBox& b : boxes) {
+                all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
+                area += b.area();
+            }
+            return all.contains(place) && area <= 3 * place.area();
+        };
+        EXPECT_TRUE(covers(window->told[3].boxes, {10, 44, 28, 52})) << "age " << age;
+        EXPECT_TRUE(covers(window->told[4].boxes, {20, 44, 28, 52})) << "age " << age;
+        // What a present of boxes shows is the frame drawn in full.
+        const Image drawn = windowPixels(64, 64);
+        r->setOptions(RenderOptions().without(RenderStage::Changed));
+        frame(*r, still.get(), mover.get(), -1);
+        EXPECT_EQ(window->told.back().kind, Kind::All) << "age " << age;  // the stage off: it cannot tell
+        EXPECT_EQ(windowPixels(64, 64).pixels(), drawn.pixels()) << "age " << age;
+    }
 }
 
 // A window that keeps no pixels shows the frame picture copied onto it;
