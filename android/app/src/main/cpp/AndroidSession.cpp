@@ -34,7 +34,7 @@ public:
             _memory = std::make_unique<SurfaceMemory>();
             log("GL: the surface's pixels between frames are %s", _memory->describe());
         }
-        const bool resized = !(_size == _agedSize);
+        const bool resized = _memory->surfaceChanged() || !(_size == _agedSize);
         _agedSize = _size;
         return _ledger.frameBegins(_memory->memory(), _memory->age(), resized);
     }

@@ -16,30 +16,39 @@ SurfaceMemory::SurfaceMemory() {
     void* egl = dlopen("libEGL.so", RTLD_LAZY | RTLD_NOLOAD);
     if (!egl) return;
     using GetDisplay = void* (*)();
-    using GetSurface = void* (*)(int);
     using QueryString = const char* (*)(void*, int);
-    using SurfaceAttrib = unsigned (*)(void*, void*, int, int);
     auto getDisplay = reinterpret_cast<GetDisplay>(dlsym(egl, "eglGetCurrentDisplay"));
-    auto getSurface = reinterpret_cast<GetSurface>(dlsym(egl, "eglGetCurrentSurface"));
+    _getSurface = reinterpret_cast<GetSurface>(dlsym(egl, "eglGetCurrentSurface"));
     auto queryString = reinterpret_cast<QueryString>(dlsym(egl, "eglQueryString"));
-    auto surfaceAttrib = reinterpret_cast<SurfaceAttrib>(dlsym(egl, "eglSurfaceAttrib"));
+    _surfaceAttrib = reinterpret_cast<SurfaceAttrib>(dlsym(egl, "eglSurfaceAttrib"));
     _querySurface = reinterpret_cast<QuerySurface>(dlsym(egl, "eglQuerySurface"));
     dlclose(egl);  // the platform holds it
-    if (!getDisplay || !getSurface || !queryString || !surfaceAttrib || !_querySurface) return;
+    if (!getDisplay || !_getSurface || !queryString || !_surfaceAttrib || !_querySurface) return;
     _display = getDisplay();
-    _surface = getSurface(kDraw);
+    _surface = _getSurface(kDraw);
     if (!_display || !_surface) return;
     const char* list = queryString(_display, kExtensions);
     const std::string extensions = std::string(" ").append(list ? list : "").append(" ");
     if (extensions.find(" EGL_EXT_buffer_age ") != std::string::npos)
         _memory = SwapLedger::Memory::Age;
-    else if (surfaceAttrib(_display, _surface, kSwapBehavior, kPreserved))  // needs a config that allows it
+    else if (_surfaceAttrib(_display, _surface, kSwapBehavior, kPreserved))  // needs a config that allows it
         _memory = SwapLedger::Memory::Preserved;
+}
+
+bool SurfaceMemory::surfaceChanged() {
+    if (_memory == SwapLedger::Memory::None) return false;
+    void* surface = _getSurface(kDraw);
+    if (surface == _surface) return false;
+    _surface = surface;
+    if (_memory == SwapLedger::Memory::Preserved && !(surface && _surfaceAttrib(_display, surface, kSwapBehavior, kPreserved)))
+        _memory = SwapLedger::Memory::None;
+    return true;
 }
 
 int SurfaceMemory::age() const {
     int age = 0;
-    if (_memory == SwapLedger::Memory::Age && _querySurface(_display, _surface, kBufferAge, &age)) return age > 0 ? age : 0;
+    if (_memory == SwapLedger::Memory::Age && _surface && _querySurface(_display, _surface, kBufferAge, &age))
+        return age > 0 ? age : 0;
     return 0;
 }
 
