@@ -119,6 +119,7 @@ void FramePlan::finishFrame(PlanExecutor& ex) {
         drawChanged(ex);
     else
         flush(ex);
+    noteWindowChange(ex);
     recordShown();
 }
 

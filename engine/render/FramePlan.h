@@ -139,6 +139,17 @@ public:
     }
     std::size_t keptLayers() const { return _keptLayers.keptEntries(); }
 
+    // What the last finished window frame changed since the window frame
+    // before it, whatever pixels it was drawn over: what a present must show
+    // anew. All when the plan cannot tell (the stage off, a first frame, a
+    // new surface, a veil that changed, much changed).
+    struct WindowChange {
+        enum class Kind : std::uint8_t { All, Boxes, Nothing };
+        Kind kind = Kind::All;
+        std::vector<PixelBox> boxes;  // Boxes: disjoint, in the surface's pixels
+    };
+    const WindowChange& windowChange() const { return _windowChange; }
+
     // Quads submitted and not drawn yet, in drawing order.
     struct PendingList {
         struct Pending {
@@ -217,6 +228,8 @@ private:
     void drawChanged(PlanExecutor& ex);
     void drawAll(PlanExecutor& ex);
     void recordShown();
+    // _windowChange of the frame finished, before it is recorded (FramePlanPresent.cpp).
+    void noteWindowChange(const PlanExecutor& ex);
     // The boxes made disjoint and few, merged where that costs less; their area.
     long long changedRegion(std::vector<PixelBox>& boxes, int width, int height);
     double boxCost(const PixelBox& box, double* draws = nullptr) const;  // draws: its draw calls' part
@@ -303,6 +316,8 @@ private:
     bool _frameVeilSet = false;
     std::vector<int> _toShown;
     std::vector<PixelBox> _changed;
+    WindowChange _windowChange;
+    std::vector<int> _toLast;
 };
 
 }  // namespace engine

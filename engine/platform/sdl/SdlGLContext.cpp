@@ -81,53 +81,6 @@ void pinLoadedLibraries() {
 
 }  // namespace
 
-// The second context's objects: a copy of the drawn picture and a program
-// that draws it in the frame.
-struct SdlGLContext::Bands {
-    SDL_GLContext context = nullptr;
-    GLuint texture = 0, program = 0, buffer = 0;
-    int textureWidth = 0, textureHeight = 0;
-};
-
-namespace {
-GLuint compileShader(GLenum kind, const char* source) {
-    const GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-GLuint bandsProgram() {
-    const GLuint vs = compileShader(GL_VERTEX_SHADER,
-                                    "attribute vec2 p; varying vec2 t;\n"
-                                    "void main() { t = p * 0.5 + 0.5; gl_Position = vec4(p, 0.0, 1.0); }\n");
-    const GLuint fs = compileShader(GL_FRAGMENT_SHADER,
-                                    "precision mediump float; varying vec2 t; uniform sampler2D picture;\n"
-                                    "void main() { gl_FragColor = texture2D(picture, t); }\n");
-    if (!vs || !fs) return 0;
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glBindAttribLocation(program, 0, "p");
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
-}
-}  // namespace
-
 std::shared_ptr<SdlGLContext> SdlGLContext::create(const SdlContextOptions& options, std::string* error) {
     std::shared_ptr<SdlGLContext> c(new SdlGLContext());
     c->_offscreen = options.offscreen;
@@ -172,7 +125,10 @@ std::shared_ptr<SdlGLContext> SdlGLContext::create(const SdlContextOptions& opti
 }
 
 SdlGLContext::~SdlGLContext() {
-    if (_bands && _bands->context) SDL_GL_DeleteContext(_bands->context);  // its objects go with it
+    if (_presents.swapped || _presents.leftOut)
+        log("GL: the window swapped %llu frames (%llu with damage) and left %llu swaps out",
+            static_cast<unsigned long long>(_presents.swapped), static_cast<unsigned long long>(_presents.withDamage),
+            static_cast<unsigned long long>(_presents.leftOut));
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     if (_window) SDL_DestroyWindow(_window);
     if (_videoInit) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -205,61 +161,14 @@ bool SdlGLContext::setFrame(int x, int y, int width, int height) {
         _frame = {};
         return false;
     }
-    if (!_bands) {
-        _bands = std::make_unique<Bands>();
-        _bands->context = SDL_GL_CreateContext(_window);
-        if (_bands->context) {
-            _bands->program = bandsProgram();
-            const GLfloat quad[] = {-1, -1, 1, -1, -1, 1, 1, 1};
-            glGenBuffers(1, &_bands->buffer);
-            glBindBuffer(GL_ARRAY_BUFFER, _bands->buffer);
-            glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
-            glGenTextures(1, &_bands->texture);
-            glBindTexture(GL_TEXTURE_2D, _bands->texture);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-            if (!_bands->program) {
-                SDL_GL_DeleteContext(_bands->context);
-                _bands->context = nullptr;
-            }
-        }
-        SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
-        if (!_bands->context) log("GL: no context for the window's bands; the picture fills the window");
-    }
-    if (!_bands->context) {
-        _frame = {};
-        return false;
-    }
     _frame = {x, y, width, height};
     return true;
 }
 
-void SdlGLContext::presentFrame() {
-    if (!framed() || !_bands || !_bands->context) return;
-    Bands& b = *_bands;
-    glFinish();  // the renderer's picture is complete before another context reads it
-    if (SDL_GL_MakeCurrent(_window, b.context) != 0) return;
-    const Size surface = surfaceSize();
-    glBindTexture(GL_TEXTURE_2D, b.texture);
-    if (b.textureWidth != _frame.width || b.textureHeight != _frame.height) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, _frame.width, _frame.height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-        b.textureWidth = _frame.width;
-        b.textureHeight = _frame.height;
-    }
-    // The renderer drew the frame at the bottom-left of the drawable.
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, _frame.width, _frame.height);
-    glViewport(0, 0, static_cast<GLsizei>(surface.width), static_cast<GLsizei>(surface.height));
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glViewport(_frame.x, static_cast<GLint>(surface.height) - _frame.y - _frame.height, _frame.width, _frame.height);
-    glUseProgram(b.program);
-    glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+GLContext::Origin SdlGLContext::frameOrigin() const {
+    if (!framed()) return {};
+    const int sh = static_cast<int>(surfaceSize().height);
+    return {_frame.x, sh - _frame.y - _frame.height};
 }
 
 Size SdlGLContext::windowSize() const {
@@ -270,19 +179,23 @@ Size SdlGLContext::windowSize() const {
 
 // SDL draws a window's context through EGL on some platforms and GLX on
 // others; EGL's own functions are looked up only in an EGL already loaded,
-// so a GLX window answers "not kept". Its constants are EGL's public ones.
+// so a GLX window answers "not kept" and swaps without damage. Its
+// constants are EGL's public ones.
 struct SdlGLContext::SwapMemory {
     using GetDisplay = void* (*)();
     using GetSurface = void* (*)(int);
     using QueryString = const char* (*)(void*, int);
     using QuerySurface = unsigned (*)(void*, void*, int, int*);
     using SurfaceAttrib = unsigned (*)(void*, void*, int, int);
+    using GetProc = void* (*)(const char*);
+    using SwapWithDamage = unsigned (*)(void*, void*, const int*, int);
     static constexpr int kDraw = 0x3059, kExtensions = 0x3055, kSwapBehavior = 0x3093, kPreserved = 0x3094,
                          kBufferAge = 0x313D;
     enum class Kind { None, Age, Preserved } kind = Kind::None;
     void* display = nullptr;
     void* surface = nullptr;
     QuerySurface querySurface = nullptr;
+    SwapWithDamage swapWithDamage = nullptr;
 
     SwapMemory() {
         void* egl = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
@@ -291,18 +204,24 @@ struct SdlGLContext::SwapMemory {
         auto getSurface = reinterpret_cast<GetSurface>(dlsym(egl, "eglGetCurrentSurface"));
         auto queryString = reinterpret_cast<QueryString>(dlsym(egl, "eglQueryString"));
         auto surfaceAttrib = reinterpret_cast<SurfaceAttrib>(dlsym(egl, "eglSurfaceAttrib"));
+        auto getProc = reinterpret_cast<GetProc>(dlsym(egl, "eglGetProcAddress"));
         querySurface = reinterpret_cast<QuerySurface>(dlsym(egl, "eglQuerySurface"));
         dlclose(egl);  // SDL holds it
         if (!getDisplay || !getSurface || !queryString || !surfaceAttrib || !querySurface) return;
         display = getDisplay();
         surface = getSurface(kDraw);
         if (!display || !surface) return;
-        const char* extensions = queryString(display, kExtensions);
-        if (extensions && std::string(" ").append(extensions).append(" ").find(" EGL_EXT_buffer_age ") !=
-                              std::string::npos)
+        const char* list = queryString(display, kExtensions);
+        const std::string extensions = std::string(" ").append(list ? list : "").append(" ");
+        auto has = [&](const char* name) { return extensions.find(std::string(" ") + name + " ") != std::string::npos; };
+        if (has("EGL_EXT_buffer_age"))
             kind = Kind::Age;
         else if (surfaceAttrib(display, surface, kSwapBehavior, kPreserved))
             kind = Kind::Preserved;
+        if (getProc && has("EGL_KHR_swap_buffers_with_damage"))
+            swapWithDamage = reinterpret_cast<SwapWithDamage>(getProc("eglSwapBuffersWithDamageKHR"));
+        else if (getProc && has("EGL_EXT_swap_buffers_with_damage"))
+            swapWithDamage = reinterpret_cast<SwapWithDamage>(getProc("eglSwapBuffersWithDamageEXT"));
     }
     int age() const {
         int age = 0;
@@ -310,26 +229,53 @@ struct SdlGLContext::SwapMemory {
         if (kind == Kind::Age && querySurface(display, surface, kBufferAge, &age)) return std::max(0, age);
         return 0;
     }
+    // False when the swap could not be made so (the caller swaps as usual).
+    bool swap(const std::vector<PixelBox>& boxes) const {
+        if (!swapWithDamage || boxes.empty()) return false;
+        std::vector<int> rects;  // x, y, width, height from the bottom-left
+        rects.reserve(boxes.size() * 4);
+        for (const PixelBox& b : boxes) rects.insert(rects.end(), {b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
+        return swapWithDamage(display, surface, rects.data(), static_cast<int>(boxes.size())) != 0;
+    }
 };
 
 int SdlGLContext::pixelsAge() {
-    // A framed window's swap draws the bands over the whole surface, so what
-    // the renderer drew there last is gone.
-    if (framed()) return 0;
-    if (_offscreen) return 1;
+    const Size surface = surfaceSize();
+    const bool resized = !(surface == _ageSurface) || !(_frame == _ageFrame);
+    _ageSurface = surface;
+    _ageFrame = _frame;
+    if (_offscreen) return _ledger.frameBegins(SwapLedger::Memory::Preserved, 1, resized);
     if (!_swapMemory) {
         if (!makeCurrent()) return 0;
         _swapMemory = std::make_shared<SwapMemory>();
         const char* how[] = {"not kept by the window", "kept, of an age its surface tells",
                              "kept: its surface preserves them"};
-        log("GL: the window's pixels between frames are %s", how[int(_swapMemory->kind)]);
+        log("GL: the window's pixels between frames are %s; its swaps show %s", how[int(_swapMemory->kind)],
+            _swapMemory->swapWithDamage ? "only what changed" : "all of it");
     }
-    return _swapMemory->age();
+    const auto memory = _swapMemory->kind == SwapMemory::Kind::Age         ? SwapLedger::Memory::Age
+                        : _swapMemory->kind == SwapMemory::Kind::Preserved ? SwapLedger::Memory::Preserved
+                                                                           : SwapLedger::Memory::None;
+    return _ledger.frameBegins(memory, memory == SwapLedger::Memory::Age ? _swapMemory->age() : 0, resized);
 }
 
+bool SdlGLContext::frameChanged(const FrameChange& change) { return _ledger.frameChanged(change); }
+
 void SdlGLContext::swapBuffers() {
-    presentFrame();
-    if (!_offscreen) SDL_GL_SwapWindow(_window);
+    const FrameChange change = _ledger.swapDue();
+    if (_offscreen) {
+        _ledger.swapped();
+        return;
+    }
+    if (change.kind == FrameChange::Kind::Nothing) {
+        ++_presents.leftOut;  // the window shows the frame already
+        return;
+    }
+    const bool damaged = change.kind == FrameChange::Kind::Boxes && _swapMemory && _swapMemory->swap(change.boxes);
+    if (!damaged) SDL_GL_SwapWindow(_window);
+    ++_presents.swapped;
+    if (damaged) ++_presents.withDamage;
+    _ledger.swapped();
 }
 
 std::string SdlGLContext::displayProblem() {

@@ -5,15 +5,19 @@
 // fails with a message (no display: never an unseen window on a fallback
 // driver; no GLES2 driver); nothing here throws.
 // A window may show the game in a frame smaller than itself (setFrame): the
-// renderer then draws a picture of the frame's size and each swap shows it
-// in its place with black bands around, drawn by a second context of its own
-// so the renderer's GL state is never touched.
+// renderer then draws the frame in its place (frameOrigin) and the black
+// bands around it when it draws the whole window.
+// A swap shows only what the frames since the last one changed (swapped
+// with damage where EGL offers it), and none is made when nothing changed;
+// the pixels' age then counts the frames drawn, not the swaps.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/render/gl/GLContext.h"
+#include "engine/render/gl/SwapLedger.h"
 
 struct SDL_Window;
 
@@ -43,19 +47,26 @@ public:
     Size drawableSize() const override;
     void swapBuffers() override;
     // Offscreen nothing swaps: the last frame's pixels stay. A window keeps
-    // them where its EGL surface tells their age or preserves them on swap.
+    // them where its EGL surface tells their age or preserves them on swap,
+    // and after a frame it did not swap; not after it changed size.
     int pixelsAge() override;
+    Origin frameOrigin() const override;
+    bool frameChanged(const FrameChange& change) override;
 
     // The window's drawable in pixels, whatever the frame.
-    Size surfaceSize() const;
+    Size surfaceSize() const override;
     // Where the game's frame sits in the drawable, pixels from its top-left;
-    // the whole drawable (or a frame that cannot be shown: logged once)
-    // means none. False when the bands cannot be drawn.
+    // the whole drawable means none. False (and no frame) when it does not
+    // fit in the drawable.
     bool setFrame(int x, int y, int width, int height);
     bool framed() const { return _frame.width > 0; }
-    // The picture drawn at the bottom-left moved to the frame, bands around
-    // it (what swapBuffers does before the swap when framed).
-    void presentFrame();
+    // Swaps made and left out, and those made with damage (for tests and the log).
+    struct Presents {
+        std::uint64_t swapped = 0, leftOut = 0, withDamage = 0;
+    };
+    const Presents& presents() const { return _presents; }
+    // Something else drew over the window (it was uncovered): the next swap shows all of it.
+    void exposed() { _ledger.exposed(); }
 
     SDL_Window* window() const { return _window; }
     Size windowSize() const;  // screen points (the mouse's units)
@@ -74,11 +85,10 @@ public:
 private:
     SdlGLContext() = default;
     static std::string displayProblem();
-    struct Bands;
     struct FrameBox {
         int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const FrameBox&) const = default;
     };
-    std::unique_ptr<Bands> _bands;
     FrameBox _frame;
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
@@ -86,6 +96,11 @@ private:
     bool _videoInit = false;
     struct SwapMemory;  // what the window's EGL surface says of its pixels after a swap
     std::shared_ptr<SwapMemory> _swapMemory;
+
+    SwapLedger _ledger;
+    Size _ageSurface;  // the surface and frame at the last frame
+    FrameBox _ageFrame;
+    Presents _presents;
 };
 
 // The headless runner's renderer: GL on an offscreen context whose default

@@ -125,6 +125,9 @@ void SdlGLView::handleEvent(const SDL_Event& event) {
                 case SDL_WINDOWEVENT_RESIZED:
                     updateFrameSize();
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    _context->exposed();
+                    break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                 case SDL_WINDOWEVENT_HIDDEN:
                     if (!_closeRequested) enterBackground();

@@ -53,7 +53,7 @@ void GLRenderer::clearBoxes(const Color4F& color, const std::vector<PixelBox>& b
     glEnable(GL_SCISSOR_TEST);
     glClearColor(color.r, color.g, color.b, color.a);
     for (const PixelBox& box : boxes) {
-        glScissor(box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        glScissor(_boundX + box.x0, _boundY + box.y0, box.x1 - box.x0, box.y1 - box.y0);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     forgetScissor();
@@ -62,7 +62,10 @@ void GLRenderer::clearBoxes(const Color4F& color, const std::vector<PixelBox>& b
 void GLRenderer::bindSurface(const Surface& surface) {
     glBindFramebuffer(GL_FRAMEBUFFER, surface.fbo);
     _boundFbo = surface.fbo;
-    glViewport(0, 0, surface.width, surface.height);
+    if (_boundX != surface.x || _boundY != surface.y) forgetScissor();
+    _boundX = surface.x;
+    _boundY = surface.y;
+    glViewport(surface.x, surface.y, surface.width, surface.height);
     const float w = surface.worldWidth > 0 ? surface.worldWidth : 1.0f;
     const float h = surface.worldHeight > 0 ? surface.worldHeight : 1.0f;
     // World (0, 0)-(w, h) onto clip space; GL's y and the world's both point up.
@@ -77,7 +80,7 @@ void GLRenderer::setScissor(const Scissor& scissor) {
     } else {
         glEnable(GL_SCISSOR_TEST);
         const PixelBox& b = scissor.box;
-        glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        glScissor(_boundX + b.x0, _boundY + b.y0, b.x1 - b.x0, b.y1 - b.y0);
     }
     _scissor = scissor;
     _scissorKnown = true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 
 #include "engine/base/Log.h"
 #include "engine/render/GLProgramState.h"
@@ -13,6 +14,14 @@
 #include "engine/render/gl/GLRenderTarget.h"
 
 namespace engine {
+
+namespace {
+std::string hex(unsigned v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%x", v);
+    return text;
+}
+}  // namespace
 
 static_assert(sizeof(Vertex) == 20 && offsetof(Vertex, color) == 8 && offsetof(Vertex, u) == 12,
               "the vertex layout the attribute pointers describe");
@@ -82,8 +91,9 @@ bool GLRenderer::initGL(std::string* error) {
     const Size drawable = _context->drawableSize();
     _base.width = static_cast<int>(drawable.width);
     _base.height = static_cast<int>(drawable.height);
-    _usable = glGetError() == GL_NO_ERROR;
-    if (!_usable && error) *error = "the GL context refuses the renderer's buffers";
+    const GLenum e = glGetError();
+    _usable = e == GL_NO_ERROR;
+    if (!_usable && error) *error = "the GL context refuses the renderer's buffers (error 0x" + hex(e) + ")";
     if (_usable) {
         warmStates(_texturedProgram.get());
         warmStates(_colorProgram.get());
@@ -107,6 +117,9 @@ GLRenderer::~GLRenderer() {
         target->forget();
     }
     _shared->targets.clear();
+    // A deleted program still in use keeps a name the next renderer on this
+    // context cannot give back to glUseProgram.
+    glUseProgram(0);
     _linker.releaseAll();
     if (_keptFbo) glDeleteFramebuffers(1, &_keptFbo);
     if (_keptTexture) glDeleteTextures(1, &_keptTexture);
@@ -167,6 +180,9 @@ void GLRenderer::beginFrame(const Size& designSize, const Color4F& clear) {
         const Size drawable = _context->drawableSize();
         _base.width = static_cast<int>(drawable.width);
         _base.height = static_cast<int>(drawable.height);
+        const GLContext::Origin origin = _context->frameOrigin();
+        _base.x = origin.x;
+        _base.y = origin.y;
     }
     _base.worldWidth = designSize.width > 0 ? designSize.width : static_cast<float>(_base.width);
     _base.worldHeight = designSize.height > 0 ? designSize.height : static_cast<float>(_base.height);
@@ -181,6 +197,7 @@ void GLRenderer::beginFrame(const Size& designSize, const Color4F& clear) {
         // that keeps them, copied onto the window at the end.
         if (surface.pixelsAge == 0 && options().has(RenderStage::Changed) && useFramePicture(_base.width, _base.height)) {
             _base.fbo = _frameFbo;
+            _base.x = _base.y = 0;
             surface.pixelsAge = _frameHeld ? 1 : 0;
         } else {
             dropFramePicture();
@@ -195,6 +212,9 @@ void GLRenderer::beginFrame(const Size& designSize, const Color4F& clear) {
     bindSurface(_base);
     setScissor({});
     if (_plan.drawsOnKeptPixels()) return;  // what the window kept stays where nothing changed
+    // A window drawn whole: its bands too, which later frames keep.
+    if (_base.fbo == 0 && !_frameTarget) clearBands();
+    setScissor(_base.x || _base.y ? Scissor{true, {0, 0, _base.width, _base.height}} : Scissor{});
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -209,7 +229,12 @@ void GLRenderer::endFrame() {
     else
         _plan.discardPending();
     _last = _plan.stats();
-    if (_usable && _frameFbo && _base.fbo == _frameFbo) copyFramePicture();
+    if (_usable && !_frameTarget) {
+        // Where the window shows this frame already, the frame picture is
+        // not copied onto it.
+        const bool leftOut = tellChange(_plan.windowChange());
+        if (_frameFbo && _base.fbo == _frameFbo && !leftOut) copyFramePicture();
+    }
     if (_usable) {
         static bool reported = false;
         const GLenum e = glGetError();

@@ -10,6 +10,11 @@
 // calls and GL state), GLTargets.cpp (render targets, the kept picture,
 // reading back), GLCapture.cpp (frames drawn into a picture), GLWarmUp.cpp
 // (every draw state met before the first frame, or under a cover).
+// The window's frame may sit inside a larger default framebuffer
+// (GLContext::frameOrigin): it is drawn in place, viewport and scissors
+// offset, the bands around it cleared black when the window is drawn whole.
+// Each window frame tells the context what it changed since the one before
+// (GLContext::frameChanged), so the present shows only that or nothing.
 // Render targets are framebuffers with a colour texture; they read back as
 // straight-alpha RGBA8, top row first (what Image and PNG files hold).
 // Depends on a GLContext (the SDL back-end provides one). Failures (a
@@ -92,6 +97,7 @@ private:
     struct Surface {
         std::uint32_t fbo = 0;
         int width = 0, height = 0;  // pixels
+        int x = 0, y = 0;           // where it sits in its framebuffer (the window's frame), from the bottom-left
         float worldWidth = 0, worldHeight = 0;
         bool discard = false;  // a target that could not be made: draws go nowhere
     };
@@ -124,6 +130,11 @@ private:
     GLProgram* programOf(const BatchKey& key) const;
     void bindSurface(const Surface& surface);
     void setScissor(const Scissor& scissor);
+    // The default framebuffer outside the window's frame, black (framed windows).
+    void clearBands();
+    // What the frame changed, told to the context for its present; true
+    // when the context leaves the present out (the window shows the frame).
+    bool tellChange(const FramePlan::WindowChange& change);
     void forgetScissor() { _scissorKnown = false; }
     void useProgram(LinkedProgram& program);
     void setBlend(const BlendFunc& blend);
@@ -152,6 +163,7 @@ private:
     BlendFunc _blendFunc{0xffffffffu, 0xffffffffu};
     bool _scissorKnown = false;
     Scissor _scissor;
+    int _boundX = 0, _boundY = 0;  // the bound surface's place in its framebuffer
     std::uint64_t _projectionStamp = 1;
     std::array<float, 16> _projection{};
 

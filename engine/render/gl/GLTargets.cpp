@@ -1,5 +1,6 @@
 // Render targets (framebuffers with a colour texture), the kept picture of
-// the still layers, and reading pixels back.
+// the still layers, reading pixels back, the frame picture, and the
+// window's bands and what its present is told.
 #include <GLES2/gl2.h>
 
 #include <algorithm>
@@ -172,6 +173,7 @@ bool GLRenderer::makeKeptPicture(int width, int height) {
 void GLRenderer::beginKept(bool clear, const Color4F& color) {
     Surface kept = currentSurface();
     kept.fbo = _keptFbo;
+    kept.x = kept.y = 0;
     bindSurface(kept);
     if (!clear) return;
     setScissor({});
@@ -185,7 +187,7 @@ void GLRenderer::copyIntoKept() {
     glBindTexture(GL_TEXTURE_2D, _keptTexture);
     _boundTexture = _keptTexture;
     const Surface& s = currentSurface();
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, s.width, s.height);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, s.x, s.y, s.width, s.height);
 }
 
 // --- the frame picture -------------------------------------------------------------
@@ -228,7 +230,11 @@ void GLRenderer::dropFramePicture() {
 void GLRenderer::copyFramePicture() {
     Surface window = _base;
     window.fbo = 0;
+    const GLContext::Origin origin = _context->frameOrigin();
+    window.x = origin.x;
+    window.y = origin.y;
     bindSurface(window);
+    clearBands();  // the window kept nothing
     const float w = _base.worldWidth, h = _base.worldHeight;
     const Color4B white{255, 255, 255, 255};
     const Vertex corners[4] = {Vertex{0, 0, white, 0, 0}, Vertex{w, 0, white, 1, 0}, Vertex{0, h, white, 0, 1},
@@ -239,6 +245,38 @@ void GLRenderer::copyFramePicture() {
     _last.opaquePixels += std::uint64_t(_base.width) * std::uint64_t(_base.height);
     _frameHeld = true;
     bindSurface(_base);
+}
+
+// --- the window's frame and its present --------------------------------------------
+
+void GLRenderer::clearBands() {
+    const Size surface = _context->surfaceSize();
+    const int sw = static_cast<int>(surface.width), sh = static_cast<int>(surface.height);
+    const GLContext::Origin o = _context->frameOrigin();
+    const Size frame = _context->drawableSize();
+    const int fw = static_cast<int>(frame.width), fh = static_cast<int>(frame.height);
+    if (o.x == 0 && o.y == 0 && fw >= sw && fh >= sh) return;  // no bands
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    // Left, right, below and above the frame.
+    const PixelBox bands[] = {{0, 0, o.x, sh}, {o.x + fw, 0, sw, sh}, {o.x, 0, o.x + fw, o.y}, {o.x, o.y + fh, o.x + fw, sh}};
+    for (const PixelBox& b : bands)
+        if (!b.empty()) {
+            glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    forgetScissor();
+}
+
+bool GLRenderer::tellChange(const FramePlan::WindowChange& change) {
+    GLContext::FrameChange told;
+    using Kind = FramePlan::WindowChange::Kind;
+    told.kind = change.kind == Kind::Nothing ? GLContext::FrameChange::Kind::Nothing
+                : change.kind == Kind::Boxes ? GLContext::FrameChange::Kind::Boxes
+                                             : GLContext::FrameChange::Kind::All;
+    const GLContext::Origin o = _context->frameOrigin();
+    for (const PixelBox& b : change.boxes) told.boxes.push_back({b.x0 + o.x, b.y0 + o.y, b.x1 + o.x, b.y1 + o.y});
+    return _context->frameChanged(told);
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Application.h"
+#include "engine/render/Texture2D.h"
 
 using namespace engine;
 
@@ -154,50 +156,120 @@ TEST_F(SdlView, MinimiseRestoreAndCloseReachTheApplicationAndDirector) {
 }
 
 // A window showing the game in a smaller frame: the renderer sees a drawable
-// of the frame's size; the picture it drew at the bottom-left is shown in
-// the frame's place, black bands around, and the mouse stays in window pixels.
-TEST_F(SdlView, AFramedWindowShowsThePictureInItsPlaceWithBandsAround) {
-    EXPECT_FALSE(context->setFrame(40, 0, 48, 64));  // beyond the window
-    EXPECT_FALSE(context->framed());
-    ASSERT_TRUE(context->setFrame(8, 0, 48, 64));  // the upright 3:4 of 64 x 64
-    EXPECT_EQ(context->drawableSize(), Size(48, 64));
-    EXPECT_EQ(context->surfaceSize(), Size(64, 64));
-    ASSERT_TRUE(context->makeCurrent());
-    // What a renderer draws for the frame: green, its top four rows blue;
-    // red where the frame does not reach.
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, 64, 64);
-    glClearColor(1, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, 48, 64);
-    glClearColor(0, 1, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glScissor(0, 60, 48, 4);
-    glClearColor(0, 0, 1, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
-    context->presentFrame();
-    ASSERT_TRUE(context->makeCurrent());
-    std::vector<std::uint8_t> px(64 * 64 * 4);
-    glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    auto at = [&](int x, int yUp) {
-        const std::uint8_t* p = &px[(std::size_t(yUp) * 64 + x) * 4];
-        return std::string(p[0] ? "r" : "") + (p[1] ? "g" : "") + (p[2] ? "b" : "");
-    };
-    for (int y : {0, 30, 63}) {
-        EXPECT_EQ(at(0, y), "") << y;  // left band
-        EXPECT_EQ(at(7, y), "") << y;
-        EXPECT_EQ(at(56, y), "") << y;  // right band
-        EXPECT_EQ(at(63, y), "") << y;
-    }
-    EXPECT_EQ(at(8, 0), "g");
-    EXPECT_EQ(at(55, 59), "g");
-    EXPECT_EQ(at(8, 60), "b");
-    EXPECT_EQ(at(55, 63), "b");
+// of the frame's size and draws it in its place, black bands around, pixel
+// for pixel what a window of the frame's size shows, frame after frame
+// (drawn whole, drawn where it changed over the kept pixels, or through a
+// frame picture where the window keeps none).
+class FrameOfForgetfulWindow final : public GLContext {  // the context, as a window that keeps no pixels
+public:
+    explicit FrameOfForgetfulWindow(std::shared_ptr<SdlGLContext> c) : _c(std::move(c)) {}
+    bool makeCurrent() override { return _c->makeCurrent(); }
+    Size drawableSize() const override { return _c->drawableSize(); }
+    Size surfaceSize() const override { return _c->surfaceSize(); }
+    Origin frameOrigin() const override { return _c->frameOrigin(); }
+    int pixelsAge() override { return 0; }
 
-    ASSERT_TRUE(context->setFrame(0, 0, 64, 64));  // the whole window: no bands
-    EXPECT_FALSE(context->framed());
-    EXPECT_EQ(context->drawableSize(), Size(64, 64));
+private:
+    std::shared_ptr<SdlGLContext> _c;
+};
+
+TEST(FramedWindow, DrawsTheFrameInItsPlaceAsAWindowOfItsSizeWould) {
+    auto offscreen = [](int w, int h) {
+        SdlContextOptions o;
+        o.offscreen = true;
+        o.width = w;
+        o.height = h;
+        std::string error;
+        auto c = SdlGLContext::create(o, &error);
+        EXPECT_TRUE(c) << error;
+        return c;
+    };
+    // Reads w x h pixels at (x, y) from the bottom-left of the bound window.
+    auto read = [](GLContext& c, int x, int y, int w, int h) {
+        c.makeCurrent();
+        glFinish();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
+        glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    };
+    constexpr int kW = 48, kH = 64, kSurfaceW = 72, kSurfaceH = 80;
+    auto framed = offscreen(kSurfaceW, kSurfaceH);
+    ASSERT_TRUE(framed);
+    EXPECT_FALSE(framed->setFrame(30, 0, kW, kH));  // beyond the window
+    ASSERT_TRUE(framed->setFrame(10, 6, kW, kH));   // bands of 10 and 14 at the sides, 6 above, 10 below
+    EXPECT_EQ(framed->drawableSize(), Size(kW, kH));
+    EXPECT_EQ(framed->surfaceSize(), Size(kSurfaceW, kSurfaceH));
+    EXPECT_EQ(framed->frameOrigin().x, 10);
+    EXPECT_EQ(framed->frameOrigin().y, 10);
+
+    const Color4F clear{0.3f, 0.5f, 0.2f, 1};
+    // Eight frames: two still pictures, one moving under a clip, a colour
+    // quad coming, then at rest.
+    auto play = [&](std::shared_ptr<GLContext> c, const std::function<void(Renderer&, int)>& after) {
+        std::string error;
+        auto r = GLRenderer::create(std::move(c), &error);
+        ASSERT_TRUE(r) << error;
+        auto picture = [] {
+            return RefPtr<Texture2D>(
+                Texture2D::createFromImage(gradientImage(16, 16, [](auto x, auto) { return std::uint8_t(x * 16); })));
+        };
+        RefPtr<Texture2D> still = picture(), moving = picture();
+        for (int f = 0; f < 8; ++f) {
+            const int g = std::min(f, 5);
+            r->beginFrame({96, 128}, clear);
+            const Quad two[2] = {quadAt(4, 8, 60, 50), quadAt(40, 60, 50, 40)};
+            r->submitQuads(still.get(), nullptr, BlendFunc::PREMULTIPLIED, two, 2);
+            r->pushClip({10, 20, 50, 60});
+            const Quad mover = quadAt(float(g * 5), 30, 30, 30, {200, 180, 255, 255});
+            r->submitQuads(moving.get(), nullptr, BlendFunc::PREMULTIPLIED, &mover, 1);
+            r->popClip();
+            if (g >= 4) r->submitColorQuad(quadAt(70, 100, 20, 20, {0, 0, 120, 120}));
+            r->endFrame();
+            after(*r, f);
+        }
+    };
+    // The reference: the frame where the renderer's own pixels start, at the
+    // bottom-left, as in a window of the frame's size.
+    ASSERT_TRUE(framed->setFrame(0, kSurfaceH - kH, kW, kH));
+    EXPECT_EQ(framed->frameOrigin().x, 0);
+    EXPECT_EQ(framed->frameOrigin().y, 0);
+    std::vector<std::vector<std::uint8_t>> want;
+    play(framed, [&](Renderer&, int) { want.push_back(read(*framed, 0, 0, kW, kH)); });
+    ASSERT_EQ(want.size(), 8u);
+    ASSERT_TRUE(framed->setFrame(10, 6, kW, kH));
+
+    struct Way {
+        const char* name;
+        bool forgetful;
+        int tolerance;  // a frame picture blends with the window's rounding or its own
+    };
+    for (const Way& way : {Way{"keeping its pixels", false, 0}, Way{"through a frame picture", true, 1}}) {
+        std::shared_ptr<GLContext> framedContext = framed;
+        if (way.forgetful) framedContext = std::make_shared<FrameOfForgetfulWindow>(framed);
+        play(framedContext, [&](Renderer& r, int f) {
+            const auto got = read(*framed, 10, 10, kW, kH);
+            int worst = 0;
+            for (std::size_t i = 0; i < got.size(); ++i) worst = std::max(worst, std::abs(int(want[f][i]) - int(got[i])));
+            EXPECT_LE(worst, way.tolerance) << way.name << ", frame " << f;
+            const auto all = read(*framed, 0, 0, kSurfaceW, kSurfaceH);
+            int lit = 0;  // band pixels that are not black
+            for (int y = 0; y < kSurfaceH; ++y)
+                for (int x = 0; x < kSurfaceW; ++x) {
+                    if (x >= 10 && x < 10 + kW && y >= 10 && y < 10 + kH) continue;
+                    const std::uint8_t* p = &all[(std::size_t(y) * kSurfaceW + std::size_t(x)) * 4];
+                    lit += (p[0] || p[1] || p[2]) ? 1 : 0;
+                }
+            EXPECT_EQ(lit, 0) << way.name << ", frame " << f;
+            // Drawn where it changed only; frame 4 brings a second box far from
+            // the first, and a frame this small costs less drawn whole.
+            if (f > 0 && f != 4) {
+                EXPECT_LT(r.lastFrameStats().redrawnPixels, std::uint64_t(kW) * kH) << way.name << ", frame " << f;
+            }
+        });
+    }
+    ASSERT_TRUE(framed->setFrame(0, 0, kSurfaceW, kSurfaceH));  // the whole window: no bands
+    EXPECT_FALSE(framed->framed());
+    EXPECT_EQ(framed->drawableSize(), Size(kSurfaceW, kSurfaceH));
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "AndroidBackends.h"
+#include "SurfaceMemory.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Platform.h"
@@ -21,14 +22,33 @@ namespace {
 
 // The host's GL surface: GLHostGLView keeps its context current on the GL
 // thread and presents each frame itself.
+// Its pixels are kept where EGL tells their age; every draw call is
+// swapped by the platform, so no swap is left out.
 class SurfaceContext final : public GLContext {
 public:
     bool makeCurrent() override { return true; }
     Size drawableSize() const override { return _size; }
     void setSize(const Size& size) { _size = size; }
+    int pixelsAge() override {
+        if (!_memory) {
+            _memory = std::make_unique<SurfaceMemory>();
+            log("GL: the surface's pixels between frames are %s", _memory->describe());
+        }
+        const bool resized = _memory->surfaceChanged() || !(_size == _agedSize);
+        _agedSize = _size;
+        return _ledger.frameBegins(_memory->memory(), _memory->age(), resized);
+    }
+    bool frameChanged(const FrameChange& change) override { return _ledger.frameChanged(change, false); }
+    // The platform swaps after each draw call.
+    void swapped() {
+        _ledger.swapDue();
+        _ledger.swapped();
+    }
 
 private:
-    Size _size;
+    Size _size, _agedSize;
+    std::unique_ptr<SurfaceMemory> _memory;
+    SwapLedger _ledger;
 };
 
 struct Session {
@@ -140,9 +160,13 @@ bool drawFrame() {
     std::lock_guard<std::mutex> lock(sessionMutex());
     auto& s = session();
     if (!s || !s->run) return true;
-    if (!s->host().launched()) return !s->host().ended();
+    if (!s->host().launched()) {
+        s->context->swapped();  // whatever the buffer held is shown
+        return !s->host().ended();
+    }
     // The surface shows its buffer after every call: drawn again when no step is due.
     s->host().frameAt(seconds(), true);
+    s->context->swapped();
     return !s->host().ended();
 }
 
