@@ -56,6 +56,24 @@ protected:
         session->tap(p.x, p.y);
     }
 
+    // The tours' way on from the make-up studio's first page: a pick in its
+    // item list, the bar's pages to the one with the next button, next, and
+    // `settle` seconds in the dress-up studio.
+    static void onToDressUp(GameSession& s, double settle) {
+        s.tap(703, 648);
+        s.wait(0.5);
+        pagesToNext(s);
+        s.tap(675.4f, 958.72f);  // next
+        s.wait(settle);
+    }
+    // The make-up studio's bar turned page by page to the next button.
+    static void pagesToNext(GameSession& s) {
+        for (int i = 0; i < 5; ++i) {
+            s.tap(712, 152.48f);
+            s.wait(1.05);
+        }
+    }
+
     std::string dataDir;
     std::unique_ptr<GameSession> session;
 };

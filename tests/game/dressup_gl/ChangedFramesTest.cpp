@@ -52,14 +52,7 @@ protected:
         s.wait(0.5);
         s.tap(532, 159.68f);
         s.wait(1.1);
-        s.tap(703, 648);
-        s.wait(0.5);
-        for (int i = 0; i < 5; ++i) {
-            s.tap(712, 152.48f);
-            s.wait(1.05);
-        }
-        s.tap(675.4f, 958.72f);  // next: the dress-up studio
-        s.wait(4.5);
+        onToDressUp(s, 4.5);  // the dress-up studio
         s.tap(690, 958.72f);  // done
         s.wait(2);
         s.tap(690, 958.72f);  // camera, then the photo popup

@@ -14,7 +14,17 @@
 #include "engine/render/gl/GLRenderer.h"
 #include "support/GameFixture.h"
 
-class FirstDraws : public GameFixture {};
+class FirstDraws : public GameFixture {
+protected:
+    // The splash, the home screen, the level screen, into the make-up studio.
+    static void intoMakeUp(GameSession& s) {
+        s.wait(6.2);
+        s.tap(312, 387.68f);
+        s.wait(5);
+        s.tap(523, 688.64f);
+        s.wait(5);
+    }
+};
 
 TEST_F(FirstDraws, NoFrameOfTheTourMeetsADrawStateForTheFirstTime) {
     SessionOptions options;
@@ -95,18 +105,11 @@ TEST_F(FirstDraws, AnItemsPictureIsReadyBeforeTheFingerLifts) {
         EXPECT_EQ(sprite->getTexture(), texture) << what << ": worn in that frame";
     };
 
-    s.wait(6.2);
-    s.tap(312, 387.68f);
-    s.wait(5);
-    s.tap(523, 688.64f);
-    s.wait(5);
+    intoMakeUp(s);
     press("make-up: hair 3", 703, 542.4f, "makeup_hairuse_3.png",
           [&]() -> engine::Sprite* { return screenAs<MakeUpView>()->hair_sprite; });
     s.wait(0.5);
-    for (int i = 0; i < 5; ++i) {
-        s.tap(712, 152.48f);
-        s.wait(1.05);
-    }
+    pagesToNext(s);
     s.tap(675.4f, 958.72f);  // next
     s.wait(4.2);
     s.tap(95, 150.08f);  // the dresses
@@ -122,19 +125,8 @@ TEST_F(FirstDraws, ThePopupsShareFindsItsTargetAndBackdropReady) {
     options.renderer = "gl";
     auto& s = start(options);
     auto* cache = director().getTextureCache();
-    s.wait(6.2);
-    s.tap(312, 387.68f);
-    s.wait(5);
-    s.tap(523, 688.64f);
-    s.wait(5);
-    s.tap(703, 648);
-    s.wait(0.5);
-    for (int i = 0; i < 5; ++i) {
-        s.tap(712, 152.48f);
-        s.wait(1.05);
-    }
-    s.tap(675.4f, 958.72f);  // next
-    s.wait(4.2);
+    intoMakeUp(s);
+    onToDressUp(s, 4.2);
     s.tap(690, 958.72f);  // done
     s.wait(2);
     s.tap(690, 958.72f);  // the camera
@@ -164,11 +156,7 @@ TEST_F(FirstDraws, PicturesOfItemsNotChosenDoNotGather) {
     options.renderer = "gl";
     auto& s = start(options);
     auto* cache = director().getTextureCache();
-    s.wait(6.2);
-    s.tap(312, 387.68f);
-    s.wait(5);
-    s.tap(523, 688.64f);
-    s.wait(5);
+    intoMakeUp(s);
     auto slide = [&](float x, float y) {
         s.down(x, y);
         s.frame();

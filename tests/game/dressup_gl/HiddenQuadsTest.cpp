@@ -10,21 +10,7 @@
 #include "engine/render/gl/GLRenderer.h"
 #include "support/GameFixture.h"
 
-class HiddenQuads : public GameFixture {
-protected:
-    // From the make-up studio to the page with the next button, then on into
-    // the dress-up studio, waiting `settle` seconds there.
-    static void onToDressUp(GameSession& s, double settle) {
-        s.tap(703, 648);
-        s.wait(0.5);
-        for (int i = 0; i < 5; ++i) {
-            s.tap(712, 152.48f);
-            s.wait(1.05);
-        }
-        s.tap(675.4f, 958.72f);  // next
-        s.wait(settle);
-    }
-};
+class HiddenQuads : public GameFixture {};
 
 TEST_F(HiddenQuads, LeaveEveryScreenOfTheTourAsItWas) {
     SessionOptions options;
