@@ -138,6 +138,9 @@ private:
     void forgetScissor() { _scissorKnown = false; }
     void useProgram(LinkedProgram& program);
     void setBlend(const BlendFunc& blend);
+    // The quads' vertices into the stream buffer, with the attributes every
+    // program reads bound to them.
+    void loadVertices(const Vertex* vertices, std::size_t quads);
     std::string drawState(const GLProgram* program, const BlendFunc& blend, std::uint32_t texture) const;
     // Warm-ups (GLWarmUp.cpp): every state the game draws a program with,
     // met before the first frame.

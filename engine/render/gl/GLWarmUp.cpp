@@ -99,16 +99,7 @@ void GLRenderer::warmStates(GLProgram* program) {
     const Vertex nowhere[4]{};  // no area: nothing is drawn
     takeGLState();  // as frames draw
     setScissor({});
-    glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-    glBufferData(GL_ARRAY_BUFFER, sizeof nowhere, nowhere, GL_STREAM_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    glVertexAttribPointer(kAttribLocationPosition, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(kAttribLocationColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
-    glVertexAttribPointer(kAttribLocationTexCoord, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
+    loadVertices(nowhere, 1);
     useProgram(*linked);
     for (const GLuint fbo : {_base.fbo, pictureFbo}) {
         if (fbo == pictureFbo && !pictureMade) continue;
