@@ -141,7 +141,19 @@ private:
     // The quads' vertices into the stream buffer, with the attributes every
     // program reads bound to them.
     void loadVertices(const Vertex* vertices, std::size_t quads);
-    std::string drawState(const GLProgram* program, const BlendFunc& blend, std::uint32_t texture) const;
+    // What a driver builds code for: a program drawn with a blend into a
+    // kind of surface, sampling a texture of a shape.
+    struct DrawState {
+        const GLProgram* program = nullptr;
+        bool blended = false;
+        std::uint32_t src = 0, dst = 0;
+        std::uint8_t surface = 0, shape = 0;
+        bool operator==(const DrawState&) const = default;
+    };
+    struct DrawStateHash {
+        std::size_t operator()(const DrawState& s) const;
+    };
+    DrawState drawState(const GLProgram* program, const BlendFunc& blend, std::uint32_t texture) const;
     // Warm-ups (GLWarmUp.cpp): every state the game draws a program with,
     // met before the first frame.
     void warmStates(GLProgram* program);
@@ -187,7 +199,7 @@ private:
     int _keptWidth = 0, _keptHeight = 0;
     int _windowCopies = -1;  // whether the kept picture may be copied from the window (-1: not asked yet)
 
-    std::unordered_set<std::string> _drawnStates;  // program, blend, surface and texture shape of each draw made
+    std::unordered_set<DrawState, DrawStateHash> _drawnStates;  // of each draw made
     std::unordered_map<std::uint32_t, std::uint8_t> _textureShapes;  // GL texture name → textureShape()
     std::size_t _firstDraws = 0;
 

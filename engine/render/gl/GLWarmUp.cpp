@@ -13,7 +13,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstddef>
-#include <cstdio>
+#include <functional>
 #include <vector>
 
 #include "engine/render/gl/GLRenderer.h"
@@ -30,16 +30,22 @@ std::uint8_t GLRenderer::textureShape(int width, int height, int filter) {
                                      (filter == GL_NEAREST ? kNearest : 0));
 }
 
-std::string GLRenderer::drawState(const GLProgram* program, const BlendFunc& blend, std::uint32_t texture) const {
+GLRenderer::DrawState GLRenderer::drawState(const GLProgram* program, const BlendFunc& blend,
+                                            std::uint32_t texture) const {
     std::uint8_t shape = kNoTexture;
     if (texture)
         if (auto it = _textureShapes.find(texture); it != _textureShapes.end()) shape = it->second;
     // Every target and the kept picture are RGBA8 textures; the window has a format of its own.
-    const int surface = _boundFbo == _base.fbo ? 0 : 1;
-    char key[96];
-    std::snprintf(key, sizeof key, "%p %d %d %d %d %d", static_cast<const void*>(program),
-                  blend == BlendFunc::OPAQUE ? 0 : 1, int(blend.src), int(blend.dst), surface, int(shape));
-    return key;
+    const std::uint8_t surface = _boundFbo == _base.fbo ? 0 : 1;
+    return {program, !(blend == BlendFunc::OPAQUE), blend.src, blend.dst, surface, shape};
+}
+
+std::size_t GLRenderer::DrawStateHash::operator()(const DrawState& s) const {
+    std::size_t h = std::hash<const void*>()(s.program);
+    for (const std::size_t part : {std::size_t(s.blended), std::size_t(s.src), std::size_t(s.dst),
+                                   std::size_t(s.surface), std::size_t(s.shape)})
+        h = h * 1000003u ^ part;
+    return h;
 }
 
 bool GLRenderer::warmUp(const BatchKey& key, const Vertex* quad, const PixelBox& pixel) {
