@@ -230,6 +230,13 @@ private:
     void recordShown();
     // _windowChange of the frame finished, before it is recorded (FramePlanPresent.cpp).
     void noteWindowChange(const PlanExecutor& ex);
+    // Whether pixels drawn on surface a stand as they would be drawn on b.
+    static bool sameSurface(const KeptSurface& a, const KeptSurface& b);
+    // Into out, the boxes where the entries `now` differ from `then` (a
+    // frame shown before on the same surface): quads new, moved or gone,
+    // and quads showing a render target's picture. map: scratch for the match.
+    void differingBoxes(const std::vector<KeptEntry>& now, const std::vector<KeptEntry>& then, std::vector<int>& map,
+                        const PlanExecutor& ex, const PixelBox& whole, std::vector<PixelBox>& out);
     // The boxes made disjoint and few, merged where that costs less; their area.
     long long changedRegion(std::vector<PixelBox>& boxes, int width, int height);
     double boxCost(const PixelBox& box, double* draws = nullptr) const;  // draws: its draw calls' part

@@ -163,6 +163,33 @@ void FramePlan::drawKeptPicture(PlanExecutor& ex, std::uint8_t veil) {
 // frame (and of render targets' pictures, which change under their quads),
 // as every layer draws there; all of it when much changed or the surface is
 // not the one kept.
+bool FramePlan::sameSurface(const KeptSurface& a, const KeptSurface& b) {
+    return a.width == b.width && a.height == b.height && a.worldWidth == b.worldWidth &&
+           a.worldHeight == b.worldHeight && a.clear.r == b.clear.r && a.clear.g == b.clear.g &&
+           a.clear.b == b.clear.b && a.clear.a == b.clear.a;
+}
+
+void FramePlan::differingBoxes(const std::vector<KeptEntry>& now, const std::vector<KeptEntry>& then,
+                               std::vector<int>& map, const PlanExecutor& ex, const PixelBox& whole,
+                               std::vector<PixelBox>& out) {
+    // A quad hidden in its frame changed none of that frame's pixels: one
+    // new or moved under a cover, or gone from under one, adds no box.
+    auto add = [&](const KeptEntry& e) {
+        if (e.hidden) return;
+        if (const PixelBox b = e.touched.intersect(whole); !b.empty()) out.push_back(b);
+    };
+    _keptLayers.match(now, then, map);
+    std::vector<bool> seen(then.size(), false);
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        // A render target's picture may have changed under the same quad.
+        const bool target = now[i].texture && ex.isTargetTexture(now[i].texture);
+        if (map[i] < 0 || target) add(now[i]);
+        if (map[i] >= 0) seen[std::size_t(map[i])] = true;
+    }
+    for (std::size_t k = 0; k < then.size(); ++k)
+        if (!seen[k]) add(then[k]);
+}
+
 void FramePlan::drawChanged(PlanExecutor& ex) {
     Surface& s = current();
     const PixelBox whole{0, 0, s.info.width, s.info.height};
@@ -179,30 +206,13 @@ void FramePlan::drawChanged(PlanExecutor& ex) {
     const Shown& then = _shown[std::size_t(s.info.pixelsAge) - 1];
     const KeptSurface now{s.info.width, s.info.height, s.info.worldWidth, s.info.worldHeight, s.info.clear,
                           s.info.cleared};
-    bool all = then.veil != _veil || then.surface.width != now.width || then.surface.height != now.height ||
-               then.surface.worldWidth != now.worldWidth || then.surface.worldHeight != now.worldHeight ||
-               !(then.surface.clear.r == now.clear.r && then.surface.clear.g == now.clear.g &&
-                 then.surface.clear.b == now.clear.b && then.surface.clear.a == now.clear.a);
+    bool all = then.veil != _veil || !sameSurface(then.surface, now);
     _changed.clear();
     _opaqueUnder = false;  // something opaque over the whole surface writes every pixel first: no clear
     for (std::size_t i = 0; i < _p.pending.size() && !_opaqueUnder; ++i) _opaqueUnder = _p.covers[i].contains(whole);
     _under = all ? 0 : stillUnder(ex);
     if (!all) {
-        // A quad hidden in its frame changed none of that frame's pixels: one
-        // new or moved under a cover, or gone from under one, adds no box.
-        auto add = [&](const KeptEntry& e) {
-            if (e.hidden) return;
-            if (const PixelBox b = e.touched.intersect(whole); !b.empty()) _changed.push_back(b);
-        };
-        _keptLayers.match(_entries, then.entries, _toShown);
-        std::vector<bool> seen(then.entries.size(), false);
-        for (std::size_t i = 0; i < _entries.size(); ++i) {
-            const bool target = _entries[i].texture && ex.isTargetTexture(_entries[i].texture);
-            if (_toShown[i] < 0 || target) add(_entries[i]);
-            if (_toShown[i] >= 0) seen[std::size_t(_toShown[i])] = true;
-        }
-        for (std::size_t k = 0; k < then.entries.size(); ++k)
-            if (!seen[k]) add(then.entries[k]);
+        differingBoxes(_entries, then.entries, _toShown, ex, whole, _changed);
         all = double(changedRegion(_changed, s.info.width, s.info.height)) > kMostChanged * screen;
     }
     // The first layers from the kept picture, or made into it on a frame

@@ -24,25 +24,10 @@ void FramePlan::noteWindowChange(const PlanExecutor& ex) {
         return;
     }
     const Shown& last = _shown.front();
-    const KeptSurface& then = last.surface;
-    const bool sameSurface = then.width == s.info.width && then.height == s.info.height &&
-                             then.worldWidth == s.info.worldWidth && then.worldHeight == s.info.worldHeight &&
-                             then.clear.r == s.info.clear.r && then.clear.g == s.info.clear.g &&
-                             then.clear.b == s.info.clear.b && then.clear.a == s.info.clear.a;
-    if (!sameSurface || last.veil != _frameVeil) return;
-    auto add = [&](const KeptEntry& e) {
-        if (const PixelBox b = e.touched.intersect(whole); !b.empty()) c.boxes.push_back(b);
-    };
-    _keptLayers.match(_frameEntries, last.entries, _toLast);
-    std::vector<bool> seen(last.entries.size(), false);
-    for (std::size_t i = 0; i < _frameEntries.size(); ++i) {
-        // A render target's picture may have changed under the same quad.
-        const bool target = _frameEntries[i].texture && ex.isTargetTexture(_frameEntries[i].texture);
-        if (_toLast[i] < 0 || target) add(_frameEntries[i]);
-        if (_toLast[i] >= 0) seen[std::size_t(_toLast[i])] = true;
-    }
-    for (std::size_t k = 0; k < last.entries.size(); ++k)
-        if (!seen[k]) add(last.entries[k]);
+    const KeptSurface now{s.info.width, s.info.height, s.info.worldWidth, s.info.worldHeight, s.info.clear,
+                          s.info.cleared};
+    if (!sameSurface(last.surface, now) || last.veil != _frameVeil) return;
+    differingBoxes(_frameEntries, last.entries, _toLast, ex, whole, c.boxes);
     if (c.boxes.empty()) {
         c.kind = WindowChange::Kind::Nothing;
         return;
