@@ -108,6 +108,10 @@ private:
     // A bound texture of width x height, clamped, filtered by `filter`, from
     // RGBA pixels (null: undefined); errors are left in glGetError.
     std::uint32_t newTexture(int width, int height, int filter, const void* pixels);
+    // An RGBA8 picture of width x height (nearest: copied texel for pixel)
+    // and a framebuffer drawing into it (GLTargets.cpp). False, both zero,
+    // when the driver refuses it. The framebuffer bound before stays bound.
+    bool newPictureTarget(int width, int height, std::uint32_t& texture, std::uint32_t& fbo);
     PlanSurface planSurface(const Surface& s, const Color4F& clear, bool cleared, bool window) const;
     Surface& currentSurface() { return _targets.empty() ? _base : _targets.back(); }
     void releaseDeadObjects();

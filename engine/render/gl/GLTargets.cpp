@@ -139,6 +139,24 @@ bool GLRenderer::copiesWindow() {
     return _windowCopies == 1;
 }
 
+bool GLRenderer::newPictureTarget(int width, int height, std::uint32_t& texture, std::uint32_t& fbo) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // Copied texel for pixel: nearest keeps every value exact.
+    texture = newTexture(width, height, GL_NEAREST, nullptr);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR;
+    glBindFramebuffer(GL_FRAMEBUFFER, _boundFbo);
+    if (ok) return true;
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &texture);
+    if (_boundTexture == texture) _boundTexture = 0;
+    fbo = texture = 0;
+    return false;
+}
+
 bool GLRenderer::makeKeptPicture(int width, int height) {
     if (_keptFbo && _keptWidth == width && _keptHeight == height) return true;
     if (_keptFbo) glDeleteFramebuffers(1, &_keptFbo);
@@ -146,23 +164,10 @@ bool GLRenderer::makeKeptPicture(int width, int height) {
     _keptFbo = _keptTexture = 0;
     _keptWidth = _keptHeight = 0;
     if (width <= 0 || height <= 0 || width > _maxTextureSize || height > _maxTextureSize) return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    // Copied texel for pixel: nearest keeps every value exact.
-    _keptTexture = newTexture(width, height, GL_NEAREST, nullptr);
-    glGenFramebuffers(1, &_keptFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, _keptFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _keptTexture, 0);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR;
-    glBindFramebuffer(GL_FRAMEBUFFER, _boundFbo);
-    if (!ok) {
+    if (!newPictureTarget(width, height, _keptTexture, _keptFbo)) {
         // Drawing goes on as before, every layer each frame, from now on.
         log("GL: no picture of %d x %d can be kept of the still layers; they are drawn each frame", width, height);
         _keptUnavailable = true;
-        glDeleteFramebuffers(1, &_keptFbo);
-        glDeleteTextures(1, &_keptTexture);
-        _keptFbo = _keptTexture = 0;
-        _boundTexture = 0;
         return false;
     }
     _keptWidth = width;
@@ -197,15 +202,7 @@ bool GLRenderer::useFramePicture(int width, int height) {
     dropFramePicture();
     if (_frameUnavailable || width <= 0 || height <= 0 || width > _maxTextureSize || height > _maxTextureSize)
         return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    _frameTexture = newTexture(width, height, GL_NEAREST, nullptr);  // copied texel for pixel
-    glGenFramebuffers(1, &_frameFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, _frameFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _frameTexture, 0);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && glGetError() == GL_NO_ERROR;
-    glBindFramebuffer(GL_FRAMEBUFFER, _boundFbo);
-    if (!ok) {
+    if (!newPictureTarget(width, height, _frameTexture, _frameFbo)) {
         log("GL: no frame picture of %d x %d; every frame draws all of the window", width, height);
         _frameUnavailable = true;
         dropFramePicture();

@@ -95,20 +95,17 @@ void GLRenderer::warmStates(GLProgram* program) {
     if (colour) textures.push_back({0, false});
 
     // A picture target of the format every target has.
-    const GLuint pictureTexture = newTexture(4, 4, GL_NEAREST, nullptr);
-    GLuint pictureFbo = 0;
-    glGenFramebuffers(1, &pictureFbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, pictureFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, pictureTexture, 0);
-    const bool pictureMade = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    std::uint32_t pictureTexture = 0, pictureFbo = 0;
+    const bool pictureMade = newPictureTarget(4, 4, pictureTexture, pictureFbo);
 
     const Vertex nowhere[4]{};  // no area: nothing is drawn
     takeGLState();  // as frames draw
     setScissor({});
     loadVertices(nowhere, 1);
     useProgram(*linked);
-    for (const GLuint fbo : {_base.fbo, pictureFbo}) {
-        if (fbo == pictureFbo && !pictureMade) continue;
+    std::vector<std::uint32_t> surfaces{_base.fbo};
+    if (pictureMade) surfaces.push_back(pictureFbo);
+    for (const std::uint32_t fbo : surfaces) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         _boundFbo = fbo;
         for (const Shaped& t : textures) {
