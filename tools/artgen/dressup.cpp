@@ -74,13 +74,7 @@ void limb(cairo_t* cr, Pt a, Pt b, double wa, double wb, bool roundEnd = true) {
 }
 
 void skinFill(cairo_t* cr, double x0, double x1) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x1, 0);
-    addStop(p, 0, skinShadow());
-    addStop(p, 0.45, lighten(skin(), 0.1));
-    addStop(p, 1, skinShadow());
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
+    fillLinear(cr, x0, 0, x1, 0, {{0, skinShadow()}, {0.45, lighten(skin(), 0.1)}, {1, skinShadow()}}, false);
 }
 
 // An arm segment, shaded across its width so that joints match.
@@ -137,14 +131,8 @@ void relaxedHand(cairo_t* cr, const Arm& a, bool withThumb) {
     if (n.x * (C - a.hand.x) - n.y * 50 < 0) n = {-n.x, -n.y};  // towards the body and down
     auto at = [&](double along, double off) { return Pt{a.hand.x + d.x * along + n.x * off, a.hand.y + d.y * along + n.y * off}; };
     auto armShade = [&](Pt c, double w) {
-        cairo_pattern_t* p = cairo_pattern_create_linear(c.x + across.x * w, c.y + across.y * w, c.x - across.x * w,
-                                                         c.y - across.y * w);
-        addStop(p, 0, skinShadow());
-        addStop(p, 0.42, lighten(skin(), 0.1));
-        addStop(p, 1, skinShadow());
-        cairo_set_source(cr, p);
-        cairo_fill(cr);
-        cairo_pattern_destroy(p);
+        fillLinear(cr, c.x + across.x * w, c.y + across.y * w, c.x - across.x * w, c.y - across.y * w,
+                   {{0, skinShadow()}, {0.42, lighten(skin(), 0.1)}, {1, skinShadow()}}, false);
     };
     const Rgb line = darken(skinShadow(), 0.12);
     // Fingers, the far one first: each a capsule from the knuckles, bending

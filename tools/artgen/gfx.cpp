@@ -58,6 +58,16 @@ void addStop(cairo_pattern_t* p, double off, Rgb c, double a) {
     cairo_pattern_add_color_stop_rgba(p, off, clamp01(c.r), clamp01(c.g), clamp01(c.b), a);
 }
 
+void fillLinear(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<Stop> stops,
+                bool keep) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+    for (const Stop& s : stops) addStop(p, s.offset, s.colour, s.alpha);
+    cairo_set_source(cr, p);
+    if (keep) cairo_fill_preserve(cr);
+    else cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
 std::uint64_t Rng::next() {
     std::uint64_t z = (s += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -143,13 +153,8 @@ void polyPath(cairo_t* cr, const std::vector<double>& xy, bool close) {
 }
 
 void fillShaded(cairo_t* cr, Rgb base, double y0, double y1, double light, double dark, double alpha) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y0, 0, y1);
-    addStop(p, 0, lighten(base, light), alpha);
-    addStop(p, 0.5, base, alpha);
-    addStop(p, 1, darken(base, dark), alpha);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    fillLinear(cr, 0, y0, 0, y1,
+               {{0, lighten(base, light), alpha}, {0.5, base, alpha}, {1, darken(base, dark), alpha}});
 }
 void fillRadial(cairo_t* cr, Rgb base, double cx, double cy, double r, double light, double dark, double alpha) {
     cairo_pattern_t* p = cairo_pattern_create_radial(cx - r * 0.3, cy - r * 0.3, r * 0.05, cx, cy, r);
@@ -163,15 +168,9 @@ void fillRadial(cairo_t* cr, Rgb base, double cx, double cy, double r, double li
 
 Rgb goldBase() { return {0.96, 0.72, 0.16}; }
 void fillGold(cairo_t* cr, double x0, double y0, double x1, double y1, Rgb t) {
-    cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
-    addStop(p, 0.0, lighten(t, 0.55));
-    addStop(p, 0.3, t);
-    addStop(p, 0.5, lighten(t, 0.35));
-    addStop(p, 0.72, darken(t, 0.12));
-    addStop(p, 1.0, darken(t, 0.38));
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
+    fillLinear(cr, x0, y0, x1, y1,
+               {{0.0, lighten(t, 0.55)}, {0.3, t}, {0.5, lighten(t, 0.35)}, {0.72, darken(t, 0.12)},
+                {1.0, darken(t, 0.38)}});
 }
 void strokeGold(cairo_t* cr, double width, Rgb t) {
     cairo_set_line_width(cr, width);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,15 @@ Rgb hex(std::uint32_t rgb);
 
 void setRgb(cairo_t* cr, Rgb c, double a = 1.0);
 void addStop(cairo_pattern_t* p, double off, Rgb c, double a = 1.0);
+struct Stop {
+    double offset;
+    Rgb colour;
+    double alpha = 1.0;
+};
+// Fills the current path with a linear gradient from (x0, y0) to (x1, y1);
+// the path is kept when `keep`.
+void fillLinear(cairo_t* cr, double x0, double y0, double x1, double y1, std::initializer_list<Stop> stops,
+                bool keep = true);
 
 // Small deterministic generator (splitmix64) for texture details.
 struct Rng {

@@ -272,13 +272,8 @@ void braid(cairo_t* cr, Rgb base, const Curve& k, double w0, double w1, int segs
             cairo_rotate(cr, ang - side * tilt);
             double rx = segLen * (fishtail ? 1.05 : 0.82), ry = w * (fishtail ? 0.22 : 0.3);
             ellipse(cr, 0, 0, rx, ry);
-            cairo_pattern_t* p = cairo_pattern_create_linear(0, -ry, 0, ry);
-            addStop(p, 0, darken(base, 0.35));
-            addStop(p, 0.45, lighten(base, 0.3));
-            addStop(p, 1, darken(base, 0.4));
-            cairo_set_source(cr, p);
-            cairo_fill_preserve(cr);
-            cairo_pattern_destroy(p);
+            fillLinear(cr, 0, -ry, 0, ry,
+                       {{0, darken(base, 0.35)}, {0.45, lighten(base, 0.3)}, {1, darken(base, 0.4)}});
             cairo_set_line_width(cr, 1.3);
             setRgb(cr, darken(base, 0.55), 0.55);
             cairo_stroke(cr);
@@ -347,13 +342,7 @@ void bun(cairo_t* cr, Rgb base, V c, double r) {
         cairo_translate(cr, c.x + std::cos(a) * d, c.y + std::sin(a) * d);
         cairo_rotate(cr, a + kPi / 2);
         ellipse(cr, 0, 0, rx, ry);
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, ry, 0, -ry);
-        addStop(p, 0, darken(base, 0.45));
-        addStop(p, 0.55, lighten(base, 0.3));
-        addStop(p, 1, darken(base, 0.3));
-        cairo_set_source(cr, p);
-        cairo_fill_preserve(cr);
-        cairo_pattern_destroy(p);
+        fillLinear(cr, 0, ry, 0, -ry, {{0, darken(base, 0.45)}, {0.55, lighten(base, 0.3)}, {1, darken(base, 0.3)}});
         cairo_set_line_width(cr, 1.4);
         setRgb(cr, darken(base, 0.6), 0.6);
         cairo_stroke(cr);
