@@ -171,7 +171,8 @@ public:
     void PreparePhoto();
     // The framed photo's target and its backdrop, made ready while the
     // popup slides in, so its share button's frame finds them there; the
-    // target serves one share (a second share makes its own).
+    // target serves one share (a second share makes its own) and is let go
+    // with the popup.
     engine::RefPtr<engine::RenderTexture> framed_target;
     void PrepareShare();
 };

@@ -207,7 +207,7 @@ void DressUpView::ShowCaptureImage() {
     child(popup_close_btn, "popup_close_btn", "PA_close.png", w / 2 + 355, h / 2 + 490);
 
     capture_popup_open = true;
-    scheduleOnce([this](float) { PrepareShare(); }, kPrepareShareAfter, "PrepareShare");
+    scheduleOnce([this](float) { if (capture_popup_open) PrepareShare(); }, kPrepareShareAfter, "PrepareShare");
     Device::showMessageBox("Your Image is Saved.", kTitle);
     capture_popup->runAction(EaseIn::create(MoveTo::create(1.0f, rest), 1.0f));
 }

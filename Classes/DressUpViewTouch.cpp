@@ -275,6 +275,7 @@ void DressUpView::SlidePopupAway() {
         if (capture_popup != popup) return;
         capture_popup = nullptr;
         popup_close_btn = popup_black_bg = captured_image = popup_frame = popup_share_btn = nullptr;
+        framed_target = nullptr;  // made for this popup's share: not held past it
     };
     popup->runAction(Sequence::create(DelayTime::create(0.4f), MoveTo::create(0.2f, Vec2(at.x - 1500, at.y)),
                                       CallFunc::create(forget), RemoveSelf::create()));

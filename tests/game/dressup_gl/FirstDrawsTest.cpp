@@ -146,6 +146,18 @@ TEST_F(FirstDraws, ThePopupsShareFindsItsTargetAndBackdropReady) {
     s.up(384, 224);
     s.wait(0.5);
     EXPECT_TRUE(studio->framed_photo_saved);
+
+    // A popup closed without a share does not keep its share's target.
+    s.tap(739, 904);  // close
+    s.wait(1.2);
+    s.tap(690, 958.72f);  // the camera again
+    s.wait(1.2);
+    ASSERT_TRUE(studio->capture_popup_open);
+    EXPECT_TRUE(studio->framed_target);
+    s.tap(739, 904);
+    s.wait(1.2);
+    EXPECT_FALSE(studio->capture_popup_open);
+    EXPECT_FALSE(studio->framed_target) << "let go with the popup";
 }
 
 // Fingers that land on items and slide away to scroll the list choose
