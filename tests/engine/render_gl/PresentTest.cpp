@@ -88,6 +88,29 @@ TEST_F(Present, AFrameTellsWhatChangedSinceTheFrameBefore) {
     }
 }
 
+// A quad moving under a later opaque one changes no pixel: the present
+// shows nothing new, whether the frame was drawn over the one before or
+// over older pixels and compared anew.
+TEST_F(Present, AQuadMovingUnderACoverChangesNothingShown) {
+    for (int age : {1, 2}) {
+        auto window = std::make_shared<CountingWindow>(context, age);
+        std::string error;
+        auto r = GLRenderer::create(window, &error);
+        ASSERT_TRUE(r) << error;
+        RefPtr<Texture2D> cover = picture(), mover = picture();
+        for (float x : {10.0f, 20.0f, 30.0f}) {
+            r->beginFrame({64, 64}, {0, 0, 0, 1});
+            const Quad under = quadAt(x, 10, 8, 8), over = quadAt(0, 0, 64, 40);
+            r->submitQuads(mover.get(), nullptr, BlendFunc::PREMULTIPLIED, &under, 1);
+            r->submitQuads(cover.get(), nullptr, BlendFunc::OPAQUE, &over, 1);
+            r->endFrame();
+        }
+        ASSERT_EQ(window->told.size(), 3u);
+        EXPECT_EQ(window->told[1].kind, Kind::Nothing) << "age " << age;
+        EXPECT_EQ(window->told[2].kind, Kind::Nothing) << "age " << age;
+    }
+}
+
 // A window that keeps no pixels shows the frame picture copied onto it;
 // when the present is left out nothing is copied, and the next frame that
 // changes copies it whole.
